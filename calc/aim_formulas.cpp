@@ -1,0 +1,115 @@
+#include "aim_formulas.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+// Intermediate values keep the exponent range of the 80-bit extended format, so
+// no product or quotient of double inputs overflows or underflows inside a
+// formula. A platform whose long double is narrower would compute wrongly.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::max_exponent >= 16384 &&
+                  std::numeric_limits<Extended>::min_exponent <= -16381,
+              "long double must have the exponent range of the x87 extended format");
+
+namespace
+{
+
+// Chinese input methods in full-width mode type U+FF01..U+FF5E and the
+// ideographic space; compatibility normalisation maps them to ASCII. Only
+// these are folded: other compatibility forms such as superscript digits stay
+// as they are, so "10²" is refused rather than read as 102.
+QString foldFullWidth(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QChar(u' ');
+    }
+    return text;
+}
+
+// The default locale with the number options stated: QLocale() adds group
+// separators on output and accepts them on input, and "1,520" means 1520 in one
+// locale and 1.52 in another.
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+AimValue failure(AimFailure why)
+{
+    return {0, why};
+}
+
+// A formula's last step: its extended result rounded to double.
+AimValue roundToDouble(Extended result)
+{
+    const double rounded = static_cast<double>(result);
+    if (!std::isfinite(rounded))
+        return failure(AimFailure::BeyondDoubleRange);
+    return {rounded, std::nullopt};
+}
+
+} // namespace
+
+std::optional<double> toNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = numberLocale().toDouble(foldFullWidth(text), &ok);
+    // QLocale reads "nan" and "inf" as numbers; a length never is one.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString toText(double value)
+{
+    if (value == 0)
+        value = 0; // a negative zero shows as "0", not "-0"
+    return numberLocale().toString(value, 'g', 6);
+}
+
+AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,
+                       const QString &reachText)
+{
+    const std::optional<double> height = toNumber(heightText);
+    if (!height)
+        return failure(AimFailure::NotANumber);
+    const std::optional<double> distance = toNumber(distanceText);
+    if (!distance)
+        return failure(AimFailure::NotANumber);
+    const Extended h = *height;
+    const Extended d = *distance;
+
+    if (method == AimMethod::StandardSlope) {
+        // Finite inputs and a non-zero divisor: nothing here can fault.
+        return roundToDouble(h - (d * SlopeDrop) / SlopeRun);
+    }
+
+    // D x H is exact in range; it is rounded to double before the division.
+    const double product = static_cast<double>(d * h);
+    const std::optional<double> reach = toNumber(reachText);
+    if (!reach)
+        return failure(AimFailure::NotANumber);
+    // Decided from the operands: floating-point status flags are not reliable
+    // under optimisation. A zero reach divides a product by zero, or 0 by 0.
+    if (*reach == 0)
+        return failure(AimFailure::DivisionByZero);
+    if (!std::isfinite(product))
+        return failure(AimFailure::BeyondDoubleRange);
+    return roundToDouble(h - Extended(product) / *reach);
+}
+
+AimValue lowBeamReach(const QString &heightText)
+{
+    const std::optional<double> height = toNumber(heightText);
+    if (!height)
+        return failure(AimFailure::NotANumber);
+    return roundToDouble((Extended(*height) * SlopeRun) / SlopeDrop);
+}

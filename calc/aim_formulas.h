@@ -1,0 +1,57 @@
+#pragma once
+
+// The arithmetic of headlamp aiming: from the distance to the wall (D) and the
+// headlamp height (H), the height at which the low-beam cut-off meets the wall
+// and how far the low beam reaches. All lengths are centimetres. The formulas
+// take the field texts and convert them in a fixed order, so the first text
+// that is no number is the one that stops the computation.
+
+#include <QString>
+
+#include <optional>
+
+// Standard slope of the low-beam cut-off: 5 cm of drop per 760 cm of distance.
+// Always applied as a multiplication and a division, never as one folded factor.
+inline constexpr double SlopeDrop = 5.0;
+inline constexpr double SlopeRun = 760.0;
+
+enum class AimMethod {
+    StandardSlope, // the cut-off falls SlopeDrop per SlopeRun
+    RequiredReach, // the user types the reach; the slope follows from it
+};
+
+// Why a computation ended without a result.
+enum class AimFailure {
+    NotANumber,       // a field text that does not form a number
+    DivisionByZero,   // a required reach of zero (x / 0 or 0 / 0)
+    BeyondDoubleRange // a result too large for a double
+};
+
+// A formula's result: a length in centimetres, or the failure that stopped it.
+// (A plain record rather than std::expected, which clang's libFuzzer builds
+// cannot use with this standard library.)
+struct AimValue {
+    double value = 0;                  // cm; meaningful only without a failure
+    std::optional<AimFailure> failure; // present when the formula stopped
+
+    explicit operator bool() const { return !failure; }
+};
+
+// A field text as a number in the default locale (QLocale()). Full-width
+// digits, signs and points convert like their ASCII forms and blanks around the
+// number are allowed; group separators, "nan", "inf" and any text that is not a
+// finite decimal number give no value.
+std::optional<double> toNumber(const QString &text);
+
+// A result as the result labels show it: general format, 6 significant
+// digits, no group separators, the default locale's decimal separator.
+QString toText(double value);
+
+// The low-beam cut-off height on the wall, H - D * H / L, where the reach L is
+// H * SlopeRun / SlopeDrop (StandardSlope) or the typed reach R (RequiredReach).
+// reachText is converted by RequiredReach only.
+AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,
+                       const QString &reachText);
+
+// The low-beam reach under StandardSlope: H * SlopeRun / SlopeDrop.
+AimValue lowBeamReach(const QString &heightText);

@@ -1,0 +1,572 @@
+// Tests of the aim calculation: the number conversions, the formulas with
+// their failures, the calculate command, and a randomised comparison of the
+// formulas against a quadruple-precision oracle.
+
+#include "aim_formulas.h"
+#include "calculate_aim.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
+Q_DECLARE_METATYPE(AimMethod)
+Q_DECLARE_METATYPE(std::optional<AimFailure>)
+
+namespace
+{
+
+// Texts compared in tests: an absent result reads as "(absent)".
+const QString absent = QStringLiteral("(absent)");
+
+QString shown(const std::optional<QString> &text)
+{
+    return text.value_or(absent);
+}
+
+QString shown(const std::optional<AimFailure> &failure)
+{
+    if (!failure)
+        return QStringLiteral("none");
+    switch (*failure) {
+    case AimFailure::NotANumber:
+        return QStringLiteral("not a number");
+    case AimFailure::DivisionByZero:
+        return QStringLiteral("division by zero");
+    case AimFailure::BeyondDoubleRange:
+        return QStringLiteral("beyond double range");
+    }
+    return QStringLiteral("?");
+}
+
+QString exact(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// Sets the default locale for one test and restores the previous one.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+
+private:
+    QLocale saved;
+};
+
+} // namespace
+
+class TestCalc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void convertsNumbers_data();
+    void convertsNumbers();
+    void refusesNonNumbers_data();
+    void refusesNonNumbers();
+    void convertsInLocale_data();
+    void convertsInLocale();
+    void formatsResults_data();
+    void formatsResults();
+
+    void computesFormulas_data();
+    void computesFormulas();
+    void reportsFormulaFailures_data();
+    void reportsFormulaFailures();
+
+    void calculatesOutcome_data();
+    void calculatesOutcome();
+
+    void agreesWithQuadPrecisionOracle();
+};
+
+void TestCalc::convertsNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+
+    QTest::newRow("integer") << "1520" << 1520.0;
+    QTest::newRow("leading zero") << "080" << 80.0;
+    QTest::newRow("decimal") << "65.5" << 65.5;
+    QTest::newRow("negative") << "-30" << -30.0;
+    QTest::newRow("plus sign") << "+80" << 80.0;
+    QTest::newRow("exponent") << "1e308" << 1e308;
+    QTest::newRow("denormal") << "1e-310" << 1e-310;
+    QTest::newRow("blanks around") << " 80 " << 80.0;
+    QTest::newRow("full-width digits") << "８０" << 80.0;
+    QTest::newRow("full-width point") << "１５２０．５" << 1520.5;
+    QTest::newRow("full-width minus") << "－３０" << -30.0;
+    QTest::newRow("ideographic spaces") << "\u300080\u3000" << 80.0;
+}
+
+void TestCalc::convertsNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const std::optional<double> converted = toNumber(text);
+    QVERIFY2(converted, qPrintable(text));
+    QCOMPARE(exact(*converted), exact(number));
+}
+
+void TestCalc::refusesNonNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks only") << "   ";
+    QTest::newRow("ideographic space only") << "\u3000";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("unit after number") << "80cm";
+    QTest::newRow("inner blank") << "8 0";
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("group separator") << "1,520";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("NaN") << "NaN";
+    QTest::newRow("inf") << "inf";
+    QTest::newRow("-inf") << "-inf";
+    QTest::newRow("full-width nan") << "ｎａｎ";
+    QTest::newRow("beyond double range") << "1e400";
+    QTest::newRow("superscript digit") << "10²";
+    QTest::newRow("NUL") << QString(QChar(0));
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800));
+    QTest::newRow("right-to-left mark") << "\u200F80";
+}
+
+void TestCalc::refusesNonNumbers()
+{
+    QFETCH(QString, text);
+    QVERIFY(!toNumber(text));
+}
+
+void TestCalc::convertsInLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("de_DE decimal comma") << german << "65,5" << true;
+    QTest::newRow("de_DE point is a group separator") << german << "1.520" << false;
+    QTest::newRow("C decimal point") << QLocale::c() << "65.5" << true;
+    QTest::newRow("C group separator") << QLocale::c() << "1,520" << false;
+}
+
+void TestCalc::convertsInLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+    LocaleScope scope(locale);
+    const std::optional<double> converted = toNumber(text);
+    QCOMPARE(converted.has_value(), converts);
+    if (converts)
+        QCOMPARE(*converted, 65.5);
+}
+
+void TestCalc::formatsResults_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("integer, no group separator") << chinese << 12160.0 << "12160";
+    QTest::newRow("six significant digits") << chinese << 63.421052631578945 << "63.4211";
+    QTest::newRow("negative") << chinese << -30.0 << "-30";
+    QTest::newRow("negative zero") << chinese << -0.0 << "0";
+    QTest::newRow("exponent form") << chinese << -6.578947368421053e305 << "-6.57895E+305";
+    QTest::newRow("C locale") << QLocale::c() << 1234567.0 << "1.23457e+06";
+    QTest::newRow("de_DE decimal comma")
+        << QLocale(QLocale::German, QLocale::Germany) << 65.5 << "65,5";
+    QTest::newRow("de_DE no group separator")
+        << QLocale(QLocale::German, QLocale::Germany) << 12160.0 << "12160";
+}
+
+void TestCalc::formatsResults()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    LocaleScope scope(locale);
+    QCOMPARE(toText(value), text);
+}
+
+void TestCalc::computesFormulas_data()
+{
+    QTest::addColumn<AimMethod>("method");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<double>("lowBeam");
+
+    const AimMethod slope = AimMethod::StandardSlope;
+    const AimMethod reach = AimMethod::RequiredReach;
+    QTest::newRow("slope 80 at 1520") << slope << "80"
+                                      << "1520"
+                                      << "" << 70.0;
+    // Two rounded steps, D x 5 then / 760: not the same as D / 152.
+    QTest::newRow("slope 70 at 1000") << slope << "70"
+                                      << "1000"
+                                      << "" << 63.421052631578945;
+    QTest::newRow("slope wall beyond reach") << slope << "70"
+                                             << "15200"
+                                             << "" << -30.0;
+    QTest::newRow("slope height zero") << slope << "0"
+                                       << "1520"
+                                       << "" << -10.0;
+    QTest::newRow("slope reach text ignored") << slope << "80"
+                                              << "1520"
+                                              << "abc" << 70.0;
+    // D x 5 leaves the double range but not the extended one.
+    QTest::newRow("slope distance 1e308") << slope << "80"
+                                          << "1e308"
+                                          << "" << -6.578947368421053e305;
+    QTest::newRow("reach 70 at 1000 for 5000") << reach << "70"
+                                               << "1000"
+                                               << "5000" << 56.0;
+    QTest::newRow("reach typed with leading zero") << reach << "70"
+                                                   << "1000"
+                                                   << "05000" << 56.0;
+    QTest::newRow("reach negative") << reach << "70"
+                                    << "1000"
+                                    << "-5000" << 84.0;
+}
+
+void TestCalc::computesFormulas()
+{
+    QFETCH(AimMethod, method);
+    QFETCH(QString, height);
+    QFETCH(QString, distance);
+    QFETCH(QString, reach);
+    QFETCH(double, lowBeam);
+    const AimValue result = lowBeamHeight(method, height, distance, reach);
+    QCOMPARE(shown(result.failure), QStringLiteral("none"));
+    QCOMPARE(exact(result.value), exact(lowBeam));
+}
+
+void TestCalc::reportsFormulaFailures_data()
+{
+    QTest::addColumn<AimMethod>("method");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<std::optional<AimFailure>>("failure");
+
+    const AimMethod slope = AimMethod::StandardSlope;
+    const AimMethod reach = AimMethod::RequiredReach;
+    const std::optional<AimFailure> notANumber = AimFailure::NotANumber;
+    const std::optional<AimFailure> byZero = AimFailure::DivisionByZero;
+    const std::optional<AimFailure> beyond = AimFailure::BeyondDoubleRange;
+    QTest::newRow("slope height not a number") << slope << "x"
+                                               << "1520"
+                                               << "" << notANumber;
+    QTest::newRow("slope distance not a number") << slope << "80"
+                                                 << "x"
+                                                 << "" << notANumber;
+    QTest::newRow("slope height blanks") << slope << " "
+                                         << "1520"
+                                         << "" << notANumber;
+    QTest::newRow("reach empty") << reach << "70"
+                                 << "1000"
+                                 << "" << notANumber;
+    QTest::newRow("reach not a number") << reach << "70"
+                                        << "1000"
+                                        << "abc" << notANumber;
+    QTest::newRow("reach zero") << reach << "70"
+                                << "1000"
+                                << "0" << byZero;
+    QTest::newRow("reach negative zero") << reach << "70"
+                                         << "1000"
+                                         << "-0" << byZero;
+    QTest::newRow("reach zero, distance zero: 0/0") << reach << "70"
+                                                    << "0"
+                                                    << "0" << byZero;
+    QTest::newRow("reach zero, height zero: 0/0") << reach << "0"
+                                                  << "1000"
+                                                  << "0" << byZero;
+    // The product D x H rounds to infinity before the division.
+    QTest::newRow("reach product beyond double") << reach << "1e200"
+                                                 << "1e200"
+                                                 << "1e300" << beyond;
+    QTest::newRow("reach product beyond double, reach zero") << reach << "1e200"
+                                                             << "1e200"
+                                                             << "0" << byZero;
+    QTest::newRow("reach product beyond double, reach no number") << reach << "1e200"
+                                                                  << "1e200"
+                                                                  << "x" << notANumber;
+    // A finite product divided by a tiny reach leaves the double range.
+    QTest::newRow("reach quotient beyond double") << reach << "1e300"
+                                                  << "1"
+                                                  << "1e-300" << beyond;
+}
+
+void TestCalc::reportsFormulaFailures()
+{
+    QFETCH(AimMethod, method);
+    QFETCH(QString, height);
+    QFETCH(QString, distance);
+    QFETCH(QString, reach);
+    QFETCH(std::optional<AimFailure>, failure);
+    QCOMPARE(shown(lowBeamHeight(method, height, distance, reach).failure), shown(failure));
+}
+
+void TestCalc::calculatesOutcome_data()
+{
+    QTest::addColumn<AimMethod>("method");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("highBeam");
+    QTest::addColumn<QString>("lowBeamHeight");
+    QTest::addColumn<QString>("lowBeamReach");
+    QTest::addColumn<std::optional<AimFailure>>("failure");
+
+    const AimMethod slope = AimMethod::StandardSlope;
+    const AimMethod reach = AimMethod::RequiredReach;
+    const QString missing = QStringLiteral("请输入数据");
+    const std::optional<AimFailure> none;
+    const std::optional<AimFailure> notANumber = AimFailure::NotANumber;
+
+    QTest::newRow("both empty") << slope << ""
+                                << ""
+                                << "" << missing << absent << absent << absent << none;
+    QTest::newRow("height empty") << slope << "1520"
+                                  << ""
+                                  << "" << missing << absent << absent << absent << none;
+    QTest::newRow("distance empty") << reach << ""
+                                    << "80"
+                                    << "5000" << missing << absent << absent << absent << none;
+    QTest::newRow("slope, height as typed") << slope << "1520"
+                                            << "080"
+                                            << ""
+                                            << ""
+                                            << "080"
+                                            << "70"
+                                            << "12160" << none;
+    QTest::newRow("slope, decimal result") << slope << "1000"
+                                           << "70"
+                                           << ""
+                                           << ""
+                                           << "70"
+                                           << "63.4211"
+                                           << "10640" << none;
+    QTest::newRow("slope, negative result") << slope << "15200"
+                                            << "70"
+                                            << ""
+                                            << ""
+                                            << "70"
+                                            << "-30"
+                                            << "10640" << none;
+    QTest::newRow("slope, height zero") << slope << "1520"
+                                        << "0"
+                                        << ""
+                                        << ""
+                                        << "0"
+                                        << "-10"
+                                        << "0" << none;
+    QTest::newRow("slope, reach text never read") << slope << "1520"
+                                                  << "80"
+                                                  << "abc"
+                                                  << ""
+                                                  << "80"
+                                                  << "70"
+                                                  << "12160" << none;
+    QTest::newRow("reach, reach as typed") << reach << "1000"
+                                           << "70"
+                                           << "05000"
+                                           << ""
+                                           << "70"
+                                           << "56"
+                                           << "05000" << none;
+    QTest::newRow("reach, reach empty") << reach << "1000"
+                                        << "70"
+                                        << ""
+                                        << ""
+                                        << "70" << absent << absent << notANumber;
+    QTest::newRow("reach, reach zero")
+        << reach << "1000"
+        << "70"
+        << "0"
+        << ""
+        << "70" << absent << absent << std::optional(AimFailure::DivisionByZero);
+    QTest::newRow("blanks are not empty") << slope << " "
+                                          << "80"
+                                          << ""
+                                          << ""
+                                          << "80" << absent << absent << notANumber;
+    QTest::newRow("distance not a number") << slope << "abc"
+                                           << "80"
+                                           << ""
+                                           << ""
+                                           << "80" << absent << absent << notANumber;
+    // The reach of a huge height leaves the double range: neither low-beam
+    // text is shown, though the height on the wall alone could be.
+    QTest::newRow("slope, reach beyond double")
+        << slope << "1520"
+        << "1e308"
+        << ""
+        << ""
+        << "1e308" << absent << absent << std::optional(AimFailure::BeyondDoubleRange);
+}
+
+void TestCalc::calculatesOutcome()
+{
+    QFETCH(AimMethod, method);
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    QFETCH(QString, reach);
+    const AimOutcome outcome = calculateAim({distance, height, reach, method});
+    QTEST(outcome.status, "status");
+    QTEST(shown(outcome.highBeamText), "highBeam");
+    QTEST(shown(outcome.lowBeamHeightText), "lowBeamHeight");
+    QTEST(shown(outcome.lowBeamReachText), "lowBeamReach");
+    QFETCH(std::optional<AimFailure>, failure);
+    QCOMPARE(shown(outcome.failure), shown(failure));
+    QCOMPARE(outcome.failed, failure.has_value());
+}
+
+namespace
+{
+
+using Quad = __float128;
+
+// The formulas again, computed independently in quadruple precision (113-bit
+// mantissa, 15-bit exponent), with the product rounded to double as the
+// required-reach formula demands.
+AimValue oracleHeight(AimMethod method, double h, double d, double r)
+{
+    Quad result = 0;
+    if (method == AimMethod::StandardSlope) {
+        result = Quad(h) - Quad(d) * 5 / 760;
+    } else {
+        const double product = double(Quad(d) * Quad(h));
+        if (r == 0)
+            return {0, AimFailure::DivisionByZero};
+        if (!std::isfinite(product))
+            return {0, AimFailure::BeyondDoubleRange};
+        result = Quad(h) - Quad(product) / Quad(r);
+    }
+    const double rounded = double(result);
+    if (!std::isfinite(rounded))
+        return {0, AimFailure::BeyondDoubleRange};
+    return {rounded, std::nullopt};
+}
+
+AimValue oracleReach(double h)
+{
+    const double rounded = double(Quad(h) * 760 / 5);
+    if (!std::isfinite(rounded))
+        return {0, AimFailure::BeyondDoubleRange};
+    return {rounded, std::nullopt};
+}
+
+Quad magnitude(Quad x)
+{
+    return x < 0 ? -x : x;
+}
+
+// One unit in the last place of a double, denormals included.
+Quad ulp(double x)
+{
+    const double away = std::nextafter(std::abs(x), std::numeric_limits<double>::infinity());
+    return Quad(away) - Quad(std::abs(x));
+}
+
+// How far the extended-precision formula may stand from the oracle: the final
+// rounding to double, the 64-bit rounding of each intermediate step and, for
+// the required reach, the product rounded to double through 64 bits.
+Quad tolerance(AimMethod method, double h, double d, double r, double expected)
+{
+    const Quad extendedStep = Quad(1) / Quad(1ULL << 62); // 2^-62
+    Quad quotient = 0;
+    Quad quotientError = 0;
+    if (method == AimMethod::StandardSlope) {
+        quotient = magnitude(Quad(d) * 5 / 760);
+    } else {
+        const double product = double(Quad(d) * Quad(h));
+        quotient = magnitude(Quad(product) / Quad(r));
+        quotientError = ulp(product) / magnitude(Quad(r));
+    }
+    return ulp(expected) + quotientError + extendedStep * (quotient + magnitude(Quad(h)));
+}
+
+// Doubles from every corner: zeros, small lengths, denormals, the extremes of
+// the exponent range, both signs.
+double randomLength(std::mt19937_64 &random)
+{
+    const auto negativeIf = [&](double x) { return random() % 4 == 0 ? -x : x; };
+    switch (random() % 8) {
+    case 0:
+        return negativeIf(0.0);
+    case 1:
+        return negativeIf(double(random() % 20000));
+    case 2:
+        return negativeIf(double(random() % 2000000) / 100);
+    case 3: // denormal
+        return negativeIf(std::bit_cast<double>(random() % (1ULL << 52) + 1));
+    case 4: // near the top of the range
+        return negativeIf(std::ldexp(1.0 + double(random() % 1000) / 1000, 1000 + random() % 24));
+    default: { // any finite double
+        double x = 0;
+        do {
+            x = std::bit_cast<double>(random());
+        } while (!std::isfinite(x));
+        return x;
+    }
+    }
+}
+
+} // namespace
+
+void TestCalc::agreesWithQuadPrecisionOracle()
+{
+    LocaleScope scope(QLocale::c()); // 17 digits in C round-trip exactly
+    constexpr int cases = 100000;
+    std::mt19937_64 random(20261218);
+    int values = 0;
+    int failures = 0;
+    for (int i = 0; i < cases; ++i) {
+        const double h = randomLength(random);
+        const double d = randomLength(random);
+        const double r = randomLength(random);
+        const QString hText = exact(h), dText = exact(d), rText = exact(r);
+
+        for (const AimMethod method : {AimMethod::StandardSlope, AimMethod::RequiredReach}) {
+            const AimValue got = lowBeamHeight(method, hText, dText, rText);
+            const AimValue want = oracleHeight(method, h, d, r);
+            const QString where = QStringLiteral("method %1, H %2, D %3, R %4")
+                                      .arg(int(method))
+                                      .arg(hText, dText, rText);
+            QVERIFY2(shown(got.failure) == shown(want.failure),
+                     qPrintable(where + ": " + shown(got.failure) + " vs " + shown(want.failure)));
+            if (want.failure) {
+                ++failures;
+                continue;
+            }
+            ++values;
+            const Quad off = magnitude(Quad(got.value) - Quad(want.value));
+            QVERIFY2(off <= tolerance(method, h, d, r, want.value),
+                     qPrintable(where + ": " + exact(got.value) + " vs " + exact(want.value)));
+        }
+
+        const AimValue gotReach = lowBeamReach(hText);
+        const AimValue wantReach = oracleReach(h);
+        QVERIFY2(shown(gotReach.failure) == shown(wantReach.failure), qPrintable(hText));
+        if (!wantReach.failure)
+            QVERIFY2(magnitude(Quad(gotReach.value) - Quad(wantReach.value)) <=
+                         ulp(wantReach.value) + magnitude(Quad(h) * 152) / Quad(1ULL << 62),
+                     qPrintable(hText + ": " + exact(gotReach.value)));
+    }
+    qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
+}
+
+QTEST_GUILESS_MAIN(TestCalc)
+#include "tst_calc.moc"
