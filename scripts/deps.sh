@@ -15,5 +15,5 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
-build_packages=(cmake ninja-build g++ qt6-base-dev)
+# What building the program needs, and a font for its Chinese captions.
+build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei)

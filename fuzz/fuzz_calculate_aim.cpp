@@ -1,0 +1,174 @@
+// libFuzzer target for the calculate command: random field texts, method and
+// default locale go into calculateAim, and the outcome is checked against what
+// the window relies on when it applies it.
+//
+// Input format (make_corpus.py writes seeds in it):
+//   byte 0      method: even = StandardSlope, odd = RequiredReach
+//   byte 1      default locale, modulo 4: zh_CN, C, de_DE, en_US
+//   bytes 2..   UTF-16 code units, little-endian (an odd last byte is dropped),
+//               raw: NUL, lone surrogates and any other unit pass as they are.
+//               The first two units 0xFFFF split them into distance, height
+//               and reach; the reach takes the rest, further 0xFFFF included.
+//               Missing texts are empty.
+
+#include "aim_formulas.h"
+#include "calculate_aim.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+
+constexpr char16_t Separator = 0xFFFF;
+
+const std::array<QLocale, 4> &locales()
+{
+    static const std::array<QLocale, 4> all = {
+        QLocale(QLocale::Chinese, QLocale::China),
+        QLocale::c(),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+    };
+    return all;
+}
+
+const char *methodName(AimMethod method)
+{
+    return method == AimMethod::StandardSlope ? "StandardSlope" : "RequiredReach";
+}
+
+// A text for the report: printable ASCII as it is, every other unit as \uXXXX.
+QByteArray escaped(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F && u != '\\')
+            out += char(u);
+        else
+            out += QByteArray("\\u") + QByteArray::number(unsigned(u), 16).rightJustified(4, '0');
+    }
+    return out;
+}
+
+QByteArray shown(const std::optional<QString> &text)
+{
+    return text ? '"' + escaped(*text) + '"' : QByteArray("(absent)");
+}
+
+[[noreturn]] void broken(const char *what, const AimFields &fields, const AimOutcome &outcome)
+{
+    std::fprintf(stderr,
+                 "calculateAim invariant broken: %s\n"
+                 "  method %s, locale %s\n"
+                 "  distance \"%s\", height \"%s\", reach \"%s\"\n"
+                 "  status \"%s\", failed %d, failure %d\n"
+                 "  high beam %s, low-beam height %s, low-beam reach %s\n",
+                 what, methodName(fields.method), QLocale().name().toUtf8().constData(),
+                 escaped(fields.distanceText).constData(), escaped(fields.heightText).constData(),
+                 escaped(fields.reachText).constData(), escaped(outcome.status).constData(),
+                 int(outcome.failed), outcome.failure ? int(*outcome.failure) : -1,
+                 shown(outcome.highBeamText).constData(),
+                 shown(outcome.lowBeamHeightText).constData(),
+                 shown(outcome.lowBeamReachText).constData());
+    std::abort();
+}
+
+// A text the outcome computed: no "inf", no "nan", no group separator, and it
+// reads back as a finite number in the same locale.
+bool isCleanNumber(const QString &text)
+{
+    if (text.contains(u"inf", Qt::CaseInsensitive) || text.contains(u"nan", Qt::CaseInsensitive))
+        return false;
+    if (text.contains(QLocale().groupSeparator()))
+        return false;
+    const std::optional<double> back = toNumber(text);
+    return back && std::isfinite(*back);
+}
+
+void check(const AimFields &fields, const AimOutcome &outcome)
+{
+    if (outcome.failed != outcome.failure.has_value())
+        broken("failed differs from failure.has_value()", fields, outcome);
+
+    // Only a text of length zero is empty; the status line asks for data then.
+    const bool missingData = fields.distanceText.isEmpty() || fields.heightText.isEmpty();
+    if (missingData != !outcome.status.isEmpty())
+        broken("status set other than exactly for an empty distance or height", fields, outcome);
+
+    if (!outcome.status.isEmpty()) {
+        if (outcome.highBeamText || outcome.lowBeamHeightText || outcome.lowBeamReachText)
+            broken("a result text is present alongside the status", fields, outcome);
+        if (outcome.failed)
+            broken("failed alongside the status", fields, outcome);
+        return;
+    }
+
+    // The high beam is the height exactly as typed, failed or not.
+    if (!outcome.highBeamText)
+        broken("high-beam text absent without a status", fields, outcome);
+    if (*outcome.highBeamText != fields.heightText)
+        broken("high-beam text differs from the height as typed", fields, outcome);
+
+    if (outcome.failed) {
+        if (outcome.lowBeamHeightText || outcome.lowBeamReachText)
+            broken("a low-beam text is present after a failure", fields, outcome);
+        if (fields.method == AimMethod::StandardSlope &&
+            *outcome.failure == AimFailure::DivisionByZero)
+            broken("division by zero under StandardSlope", fields, outcome);
+        return;
+    }
+
+    if (!outcome.lowBeamHeightText || !outcome.lowBeamReachText)
+        broken("a low-beam text is absent without a failure", fields, outcome);
+
+    if (!isCleanNumber(*outcome.lowBeamHeightText))
+        broken("low-beam height text is no clean finite number", fields, outcome);
+
+    if (fields.method == AimMethod::StandardSlope) {
+        if (!isCleanNumber(*outcome.lowBeamReachText))
+            broken("low-beam reach text is no clean finite number", fields, outcome);
+    } else if (*outcome.lowBeamReachText != fields.reachText) {
+        broken("low-beam reach text differs from the reach as typed", fields, outcome);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    locales(); // built once, before the first input
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+
+    AimFields fields;
+    fields.method = (data[0] & 1) ? AimMethod::RequiredReach : AimMethod::StandardSlope;
+    QLocale::setDefault(locales()[data[1] % locales().size()]);
+
+    QString *texts[] = {&fields.distanceText, &fields.heightText, &fields.reachText};
+    std::size_t field = 0;
+    for (std::size_t i = 2; i + 1 < size; i += 2) {
+        const char16_t unit = char16_t(data[i] | (data[i + 1] << 8));
+        if (unit == Separator && field < 2)
+            ++field;
+        else
+            texts[field]->append(QChar(unit));
+    }
+
+    check(fields, calculateAim(fields));
+    return 0;
+}

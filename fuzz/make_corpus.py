@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of fuzz_calculate_aim into fuzz/corpus/.
+
+Input format of the fuzz target:
+  byte 0      method: 0 = StandardSlope, 1 = RequiredReach (only the low bit counts)
+  byte 1      default locale: 0 = zh_CN, 1 = C, 2 = de_DE, 3 = en_US (modulo 4)
+  bytes 2..   distance, height and reach as UTF-16LE code units, separated by
+              the unit 0xFFFF (bytes FF FF); the reach takes the rest.
+
+Run it again after changing the seeds below; it replaces the whole folder.
+"""
+
+import pathlib
+import shutil
+import struct
+
+STANDARD_SLOPE, REQUIRED_REACH = 0, 1
+ZH_CN, C, DE_DE, EN_US = 0, 1, 2, 3
+
+SEPARATOR = b"\xff\xff"
+
+# name: (method, locale, distance, height, reach)
+SEEDS = {
+    "standard_1520_80": (STANDARD_SLOPE, ZH_CN, "1520", "80", ""),  # 70 and 12160
+    "reach_1000_70_5000": (REQUIRED_REACH, ZH_CN, "1000", "70", "5000"),  # 56
+    "empty_all": (STANDARD_SLOPE, ZH_CN, "", "", ""),
+    "empty_height": (REQUIRED_REACH, ZH_CN, "1520", "", "5000"),
+    "height_1e308": (STANDARD_SLOPE, C, "1520", "1e308", ""),  # reach beyond double range
+    "reach_product_1e308": (REQUIRED_REACH, C, "1e308", "1e308", "1"),
+    "height_nan": (STANDARD_SLOPE, EN_US, "1520", "nan", ""),
+    "distance_inf": (REQUIRED_REACH, EN_US, "inf", "80", "5000"),
+    "full_width": (STANDARD_SLOPE, ZH_CN, "\uff11\uff15\uff12\uff10", "\uff18\uff10", ""),
+    "ideographic_space": (STANDARD_SLOPE, ZH_CN, "\u30001520\u3000", " 80 ", ""),
+    "group_en": (STANDARD_SLOPE, EN_US, "1,520", "80", ""),
+    "group_de": (STANDARD_SLOPE, DE_DE, "1.520", "80", ""),
+    "decimal_de": (REQUIRED_REACH, DE_DE, "1520", "65,5", "4990,5"),
+    "reach_zero": (REQUIRED_REACH, ZH_CN, "1520", "80", "0"),
+    "reach_zero_over_zero": (REQUIRED_REACH, C, "0", "0", "0"),
+    "negative_zero": (STANDARD_SLOPE, C, "0", "-0", ""),
+    "subnormal": (REQUIRED_REACH, C, "4.9e-324", "5e-324", "1e308"),
+    "marks_nul_surrogate": (REQUIRED_REACH, EN_US, "\u200f1520", "80\0", "\ud800"),
+}
+
+
+def encode(text):
+    # surrogatepass lets a lone surrogate through as one raw unit.
+    return text.encode("utf-16-le", "surrogatepass")
+
+
+def seed(method, locale, distance, height, reach):
+    return (
+        struct.pack("BB", method, locale)
+        + encode(distance)
+        + SEPARATOR
+        + encode(height)
+        + SEPARATOR
+        + encode(reach)
+    )
+
+
+def main():
+    corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+    if corpus.exists():
+        shutil.rmtree(corpus)
+    corpus.mkdir()
+    for name, fields in SEEDS.items():
+        (corpus / name).write_bytes(seed(*fields))
+    print(f"wrote {len(SEEDS)} seeds to {corpus}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Velarin and starts it, installing what it needs on Debian 12.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+install_missing "${build_packages[@]}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target velarin
+exec build/app/velarin "$@"

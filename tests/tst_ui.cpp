@@ -1,0 +1,500 @@
+// Tests of the window, driven as a person would: keys typed into the fields,
+// clicks on the options and the button, message boxes closed as they open,
+// and a look at the pixels of the drawn window.
+
+#include "form1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+
+// Closes every message box that opens while it lives, noting what it showed
+// and what the watched field held at that moment.
+class MessageBoxWatcher : public QObject
+{
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        qsizetype buttons;
+        QString fieldText; // the field's text while the box was open
+    };
+
+    explicit MessageBoxWatcher(const QLineEdit *field = nullptr) : field(field)
+    {
+        connect(&timer, &QTimer::timeout, this, &MessageBoxWatcher::closeOpenBox);
+        timer.start(5);
+    }
+
+    QList<Seen> seen;
+
+private:
+    void closeOpenBox()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
+                     field ? field->text() : QString()});
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    }
+
+    const QLineEdit *field;
+    QTimer timer;
+};
+
+const QString missingData = QStringLiteral("请输入数据");
+
+} // namespace
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsInStartState();
+    void movesFocusInTabOrder();
+
+    void calculatesWithEachMethod_data();
+    void calculatesWithEachMethod();
+    void keepsResultsOnMissingData();
+    void wordsFailures_data();
+    void wordsFailures();
+
+    void switchesReachRow();
+    void movesFocusOffHiddenReachField();
+
+    void checksDigitKeys_data();
+    void checksDigitKeys();
+    void enterDoesNotPressButton();
+
+    void fitsCaptionsAtFontSize_data();
+    void fitsCaptionsAtFontSize();
+    void drawsLinesAndRedTexts();
+
+private:
+    template <typename T> T *control(const char *name)
+    {
+        T *found = form->findChild<T *>(QLatin1StringView(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
+    QString caption(const char *name) { return control<QLabel>(name)->text(); }
+    void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    void choose(const char *option)
+    {
+        QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton);
+    }
+    // Typing through the keyboard, digits only, so no message box opens.
+    void type(const char *name, const QString &digits) { QTest::keyClicks(field(name), digits); }
+
+    std::unique_ptr<Form1> form;
+};
+
+void TestUi::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void TestUi::init()
+{
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestUi::cleanup()
+{
+    form.reset();
+}
+
+void TestUi::startsInStartState()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(QApplication::focusWidget(), field("Text1"));
+
+    for (const char *name : {"Text1", "Text2", "Text3"})
+        QVERIFY2(field(name)->text().isEmpty(), name);
+    for (const char *name : {"Label5", "Label6", "Label17", "Label11"})
+        QVERIFY2(caption(name).isEmpty(), name);
+    QVERIFY(control<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!control<QRadioButton>("Option2")->isChecked());
+    for (const char *name : {"Label19", "Text3", "Label15"})
+        QVERIFY2(!control<QWidget>(name)->isVisible(), name);
+    for (const char *name :
+         {"Picture1", "Label2", "Text2", "Option1", "Command1", "Text1", "Label14"})
+        QVERIFY2(control<QWidget>(name)->isVisible(), name);
+
+    QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("计算结果"));
+    QCOMPARE(caption("Label1"), QStringLiteral("车子离墙距离"));
+    QCOMPARE(control<QRadioButton>("Option2")->text(), QStringLiteral("近光作标准距离计算"));
+    QVERIFY(!control<QLabel>("Picture1")->pixmap().isNull());
+}
+
+void TestUi::movesFocusInTabOrder()
+{
+    const auto tabs = [&](const QStringList &expected) {
+        field("Text1")->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    };
+    MessageBoxWatcher boxes;
+    tabs({"Text1", "Text2", "Command1", "Option1", "Text1"});
+    choose("Option2");
+    tabs({"Text1", "Text2", "Command1", "Text3", "Option2", "Text1"});
+    QCOMPARE(boxes.seen.size(), 0); // Tab is a focus move, not a character
+}
+
+void TestUi::calculatesWithEachMethod_data()
+{
+    QTest::addColumn<bool>("requiredReach");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<QString>("highBeam");
+    QTest::addColumn<QString>("lowBeamHeight");
+    QTest::addColumn<QString>("lowBeamReach");
+
+    QTest::newRow("standard slope") << false << "1520"
+                                    << "80"
+                                    << ""
+                                    << "80"
+                                    << "70"
+                                    << "12160";
+    QTest::newRow("height as typed") << false << "1520"
+                                     << "080"
+                                     << ""
+                                     << "080"
+                                     << "70"
+                                     << "12160";
+    QTest::newRow("decimal result") << false << "1000"
+                                    << "70"
+                                    << ""
+                                    << "70"
+                                    << "63.4211"
+                                    << "10640";
+    QTest::newRow("reach typed, hidden row ignored") << false << "1520"
+                                                     << "80"
+                                                     << "5000"
+                                                     << "80"
+                                                     << "70"
+                                                     << "12160";
+    QTest::newRow("required reach") << true << "1000"
+                                    << "70"
+                                    << "05000"
+                                    << "70"
+                                    << "56"
+                                    << "05000";
+}
+
+void TestUi::calculatesWithEachMethod()
+{
+    QFETCH(bool, requiredReach);
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    QFETCH(QString, reach);
+    choose("Option2");
+    type("Text3", reach);
+    if (!requiredReach)
+        choose("Option1");
+    type("Text1", distance);
+    type("Text2", height);
+    press();
+    QCOMPARE(caption("Label11"), QString());
+    QTEST(caption("Label5"), "highBeam");
+    QTEST(caption("Label6"), "lowBeamHeight");
+    QTEST(caption("Label17"), "lowBeamReach");
+}
+
+void TestUi::keepsResultsOnMissingData()
+{
+    type("Text1", "1520");
+    press();
+    QCOMPARE(caption("Label11"), missingData);
+    QCOMPARE(caption("Label5"), QString()); // a distance alone starts nothing
+
+    type("Text2", "80");
+    press();
+    QCOMPARE(caption("Label11"), QString());
+    field("Text1")->clear();
+    press();
+    QCOMPARE(caption("Label11"), missingData);
+    QCOMPARE(caption("Label5"), QStringLiteral("80"));
+    QCOMPARE(caption("Label6"), QStringLiteral("70"));
+    QCOMPARE(caption("Label17"), QStringLiteral("12160"));
+}
+
+void TestUi::wordsFailures_data()
+{
+    QTest::addColumn<bool>("requiredReach");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("distance not a number") << false << "abc"
+                                           << "90"
+                                           << ""
+                                           << "请输入有效数值";
+    QTest::newRow("height of blanks") << false << "1520"
+                                      << " "
+                                      << ""
+                                      << "请输入有效数值";
+    QTest::newRow("reach empty") << true << "1000"
+                                 << "90"
+                                 << ""
+                                 << "请输入有效数值";
+    QTest::newRow("reach zero") << true << "1000"
+                                << "90"
+                                << "0"
+                                << "照射距离为零";
+    QTest::newRow("reach beyond double") << false << "1520"
+                                         << "1e308"
+                                         << ""
+                                         << "结果超出范围";
+}
+
+// A failure after a good press: the status says what is wrong, the height
+// shows as typed, and the two low-beam results stay from the earlier press.
+void TestUi::wordsFailures()
+{
+    QFETCH(bool, requiredReach);
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    QFETCH(QString, reach);
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    if (requiredReach)
+        choose("Option2");
+    // Set directly: letters and blanks typed would raise the digit warning.
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    field("Text3")->setText(reach);
+    press();
+    QTEST(caption("Label11"), "status");
+    QCOMPARE(caption("Label5"), height);
+    QCOMPARE(caption("Label6"), QStringLiteral("70"));
+    QCOMPARE(caption("Label17"), QStringLiteral("12160"));
+    const QLabel *status = control<QLabel>("Label11");
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->width());
+}
+
+void TestUi::switchesReachRow()
+{
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    choose("Option2");
+    for (const char *name : {"Label19", "Text3", "Label15"})
+        QVERIFY2(control<QWidget>(name)->isVisible(), name);
+    type("Text3", "5000");
+    choose("Option1");
+    for (const char *name : {"Label19", "Text3", "Label15"})
+        QVERIFY2(!control<QWidget>(name)->isVisible(), name);
+    choose("Option1"); // twice changes nothing
+    QVERIFY(!field("Text3")->isVisible());
+    choose("Option2");
+    QCOMPARE(field("Text3")->text(), QStringLiteral("5000"));
+    // Results wait for the next press.
+    QCOMPARE(caption("Label6"), QStringLiteral("70"));
+    QCOMPARE(caption("Label17"), QStringLiteral("12160"));
+    press();
+    QCOMPARE(caption("Label6"), QStringLiteral("55.68"));
+    QCOMPARE(caption("Label17"), QStringLiteral("5000"));
+}
+
+void TestUi::movesFocusOffHiddenReachField()
+{
+    choose("Option2");
+    field("Text3")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field("Text3"));
+    control<QRadioButton>("Option1")->click(); // as a shortcut would, without moving focus
+    QVERIFY(!field("Text3")->isVisible());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(QApplication::focusWidget()->isVisible());
+}
+
+void TestUi::checksDigitKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("character"); // sent as the key's text when not empty
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("after");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("digit") << "6" << int(Qt::Key_7) << "" << none << 0 << "67";
+    QTest::newRow("decimal point") << "65" << int(Qt::Key_Period) << "" << none << 1 << "65.";
+    QTest::newRow("minus") << "" << int(Qt::Key_Minus) << "" << none << 1 << "-";
+    QTest::newRow("letter") << "8" << int(Qt::Key_A) << "" << none << 1 << "8a";
+    QTest::newRow("Chinese character") << "8" << int(Qt::Key_unknown) << "米" << none << 1 << "8米";
+    QTest::newRow("full-width digit") << "" << int(Qt::Key_unknown) << "８" << none << 1 << "８";
+    QTest::newRow("backspace") << "65" << int(Qt::Key_Backspace) << "" << none << 1 << "6";
+    QTest::newRow("enter") << "65" << int(Qt::Key_Return) << "" << none << 1 << "65";
+    QTest::newRow("escape") << "65" << int(Qt::Key_Escape) << "" << none << 1 << "65";
+    QTest::newRow("arrow has no character") << "65" << int(Qt::Key_Left) << "" << none << 0 << "65";
+    QTest::newRow("ctrl shortcut")
+        << "65" << int(Qt::Key_A) << "" << int(Qt::ControlModifier) << 0 << "65";
+}
+
+void TestUi::checksDigitKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(QString, character);
+    QFETCH(int, modifiers);
+    QFETCH(int, boxes);
+    QFETCH(QString, after);
+
+    choose("Option2");
+    for (const char *name : {"Text1", "Text2", "Text3"}) {
+        QLineEdit *edit = field(name);
+        edit->setText(before);
+        edit->setFocus();
+        MessageBoxWatcher watcher(edit);
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        if (character.isEmpty())
+            QTest::keyClick(edit, Qt::Key(key), mods);
+        else
+            QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key(key), character, mods);
+        QCOMPARE(watcher.seen.size(), boxes);
+        for (const MessageBoxWatcher::Seen &box : watcher.seen) {
+            QCOMPARE(box.text, QStringLiteral("请输入有效数值"));
+            QCOMPARE(box.title, QStringLiteral("错误"));
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QCOMPARE(box.buttons, 1);
+            QCOMPARE(box.fieldText, before); // the warning comes before the key
+        }
+        QCOMPARE(edit->text(), after);
+    }
+}
+
+void TestUi::enterDoesNotPressButton()
+{
+    type("Text1", "1520");
+    type("Text2", "80");
+    MessageBoxWatcher boxes;
+    QTest::keyClick(field("Text2"), Qt::Key_Return);
+    QTest::keyClick(field("Text2"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(caption("Label6"), QString());
+    QCOMPARE(caption("Label11"), QString());
+    const QPushButton *button = control<QPushButton>("Command1");
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+}
+
+void TestUi::fitsCaptionsAtFontSize_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::newRow("desktop font") << 1.0;
+    QTest::newRow("font 1.4 times larger") << 1.4;
+}
+
+// Every caption stands inside its control, each one-line caption on one line,
+// and the window grows with the font while keeping its proportions.
+void TestUi::fitsCaptionsAtFontSize()
+{
+    QFETCH(double, factor);
+    const QFont standard = QApplication::font();
+    const QSize standardSize = form->size();
+    QFont font = standard;
+    font.setPointSizeF(standard.pointSizeF() * factor);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(standard); });
+    form = std::make_unique<Form1>();
+    form->show();
+
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable(label->objectName()));
+        if (label->height() < 2 * label->fontMetrics().height()) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName()));
+        }
+    }
+    for (const char *name : {"Option1", "Option2", "Command1"}) {
+        const QWidget *widget = control<QWidget>(name);
+        QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
+    }
+    QVERIFY(form->pixelsPerTwip() >= 1.0 / 15);
+    QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));
+    QCOMPARE(form->width(), qRound(7350 * form->pixelsPerTwip()));
+    QCOMPARE(form->height(), qRound(4440 * form->pixelsPerTwip()));
+}
+
+void TestUi::drawsLinesAndRedTexts()
+{
+    type("Text1", "1520");
+    press(); // the status line shows its red text
+    const QImage image = form->grab().toImage();
+    const auto at = [&](int x, int y) {
+        return image.pixelColor(qRound(x * form->pixelsPerTwip()),
+                                qRound(y * form->pixelsPerTwip()));
+    };
+    const QColor highlight = form->palette().color(QPalette::Highlight);
+    const QColor text = form->palette().color(QPalette::WindowText);
+    QCOMPARE(at(7080, 960), highlight); // wall, middle
+    QCOMPARE(at(7010, 960), highlight); // wall, near its left edge
+    QCOMPARE(at(7150, 960), highlight); // and its right edge
+    QCOMPARE(at(7250, 960), form->palette().color(QPalette::Window));
+    QCOMPARE(at(3600, 1920), highlight); // ground
+    QCOMPARE(at(4500, 1680), text);      // distance arrow
+    QCOMPARE(at(2400, 1140), text);      // height arrow
+    QVERIFY(qRound(7155 * form->pixelsPerTwip()) < form->width());
+
+    // Glyph edges are blended with the background, so look for pixels of a
+    // red hue rather than for pure red alone; grey and black text has none.
+    const auto hasRed = [&](const char *name) {
+        const QWidget *label = control<QWidget>(name);
+        if (label->palette().color(QPalette::WindowText) != QColor(255, 0, 0))
+            return false;
+        const QRect box = label->geometry();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() >= 240 && pixel.green() == pixel.blue() && pixel.green() <= 150)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(hasRed("Label11"));
+    QVERIFY(hasRed("Label13"));
+    QVERIFY(hasRed("Label14"));
+    QVERIFY(!hasRed("Label1"));
+    QVERIFY(!hasRed("Label12"));
+}
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
