@@ -4,6 +4,7 @@
 
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,10 @@ private slots:
     void checksDigitKeys_data();
     void checksDigitKeys();
     void enterDoesNotPressButton();
+
+    void namesControlsForScreenReaders_data();
+    void namesControlsForScreenReaders();
+    void letsResultsBeSelected();
 
     void fitsCaptionsAtFontSize_data();
     void fitsCaptionsAtFontSize();
@@ -408,6 +413,57 @@ void TestUi::enterDoesNotPressButton()
     const QPushButton *button = control<QPushButton>("Command1");
     QVERIFY(!button->isDefault());
     QVERIFY(!button->autoDefault());
+}
+
+void TestUi::namesControlsForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("distance field") << "Text1"
+                                    << "车子离墙距离";
+    QTest::newRow("height field") << "Text2"
+                                  << "车灯离地高度";
+    QTest::newRow("reach field") << "Text3"
+                                 << "需要的照射距离";
+    QTest::newRow("low-beam height") << "Label6"
+                                     << "近光应调离地高度（厘米）";
+    QTest::newRow("high-beam height") << "Label5"
+                                      << "远光应调离地高度（厘米）";
+    QTest::newRow("low-beam reach") << "Label17"
+                                    << "近光实际照射距离（厘米）";
+}
+
+void TestUi::namesControlsForScreenReaders()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QWidget *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+
+    QAccessibleInterface *picture =
+        QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
+    QVERIFY(picture);
+    QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
+}
+
+// A result can be selected with the mouse for copying, and still takes no
+// part in the keyboard's tab order.
+void TestUi::letsResultsBeSelected()
+{
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    for (const char *name : {"Label5", "Label6", "Label17"}) {
+        QLabel *label = control<QLabel>(name);
+        QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
+        QVERIFY2(!(label->focusPolicy() & Qt::TabFocus), name);
+        QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
+        QCOMPARE(label->selectedText(), label->text());
+    }
 }
 
 void TestUi::fitsCaptionsAtFontSize_data()

@@ -100,6 +100,18 @@ static constexpr const char *tabOrder[] = {"Text1", "Text2",   "Command1",
 // The row that only the required-reach method shows.
 static constexpr const char *reachRow[] = {"Label19", "Text3", "Label15"};
 
+struct NamedBy {
+    const char *control;
+    const char *caption; // the label whose caption names it
+    bool result;         // a result label: selectable, named with its unit
+};
+
+// How screen readers name the fields and the results.
+static constexpr NamedBy namedBy[] = {
+    {"Text1", "Label1", false}, {"Text2", "Label2", false}, {"Text3", "Label19", false},
+    {"Label6", "Label4", true}, {"Label5", "Label3", true}, {"Label17", "Label16", true},
+};
+
 struct FailureWords {
     AimFailure failure;
     const char *text; // at most 7 Chinese characters: one line of the status line
@@ -197,6 +209,23 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     }
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(control<QWidget>(tabOrder[i - 1]), control<QWidget>(tabOrder[i]));
+
+    for (const NamedBy &named : namedBy) {
+        QWidget *widget = control<QWidget>(named.control);
+        const QString caption = control<QLabel>(named.caption)->text();
+        if (named.result) {
+            widget->setAccessibleName(caption + QStringLiteral("（厘米）"));
+            // Selectable for copying; a click may focus it, Tab never does.
+            control<QLabel>(named.control)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        } else {
+            widget->setAccessibleName(caption);
+            widget->setAccessibleDescription(QStringLiteral("单位：厘米"));
+        }
+    }
+    QWidget *picture = control<QWidget>("Picture1");
+    picture->setAccessibleName(QStringLiteral("示意图"));
+    picture->setAccessibleDescription(QStringLiteral(
+        "一辆红色两厢车停在地面上，车头朝右对着墙，车灯离地高度和车子离墙距离用箭头标出"));
 
     control<QRadioButton>("Option1")->setChecked(true);
     connect(control<QPushButton>("Command1"), &QPushButton::clicked, this,
