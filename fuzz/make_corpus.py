@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of fuzz_calculate_aim into fuzz/corpus/.
+"""Writes the seed corpus of fuzz_calculate_aim into fuzz/corpus/ and its
+dictionary of number fragments into fuzz/aim.dict.
 
 Input format of the fuzz target:
   byte 0      method: 0 = StandardSlope, 1 = RequiredReach (only the low bit counts)
@@ -7,7 +8,8 @@ Input format of the fuzz target:
   bytes 2..   distance, height and reach as UTF-16LE code units, separated by
               the unit 0xFFFF (bytes FF FF); the reach takes the rest.
 
-Run it again after changing the seeds below; it replaces the whole folder.
+Run it again after changing the seeds or the words below; it replaces the whole
+corpus folder and the dictionary.
 """
 
 import pathlib
@@ -41,6 +43,17 @@ SEEDS = {
     "marks_nul_surrogate": (REQUIRED_REACH, EN_US, "\u200f1520", "80\0", "\ud800"),
 }
 
+# Fragments of numbers and of the texts around them, for the fuzzer to splice
+# into the UTF-16 fields.
+WORDS = [
+    "0", "1", "5", "9", "-", "+", ".", ",", "e", "E", "e+", "e-",
+    "e308", "e-308", "e-324", "1.79769e+308", "1.7976931348623157e308",
+    "5e-324", "760", "inf", "nan", "Infinity",
+    "\uff10", "\uff19", "\uff0d", "\uff0e", "\uff0c", "\uff45",  # full-width 0 9 - . , e
+    "\u3000", " ", "\t", "\u00a0", "\u200f", "\u202e", "\u2212",
+    "\u00b2", "\u0660", "\ud800", "\udc00", "\0",
+]
+
 
 def encode(text):
     # surrogatepass lets a lone surrogate through as one raw unit.
@@ -58,14 +71,24 @@ def seed(method, locale, distance, height, reach):
     )
 
 
+def dictionary_line(units):
+    value = "".join(f"\\x{byte:02x}" for byte in units)
+    return f'"{value}"\n'
+
+
 def main():
-    corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+    here = pathlib.Path(__file__).resolve().parent
+    corpus = here / "corpus"
     if corpus.exists():
         shutil.rmtree(corpus)
     corpus.mkdir()
     for name, fields in SEEDS.items():
         (corpus / name).write_bytes(seed(*fields))
-    print(f"wrote {len(SEEDS)} seeds to {corpus}")
+    words = [SEPARATOR] + [encode(word) for word in WORDS]
+    with open(here / "aim.dict", "w", encoding="ascii") as dictionary:
+        dictionary.write("# Written by make_corpus.py: number fragments as UTF-16LE units.\n")
+        dictionary.writelines(dictionary_line(word) for word in words)
+    print(f"wrote {len(SEEDS)} seeds to {corpus} and {len(words)} words to {here / 'aim.dict'}")
 
 
 if __name__ == "__main__":

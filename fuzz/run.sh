@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target for calculateAim and runs it on a copy of the seed
-# corpus, so fuzz/corpus/ is not grown by the run.
+# corpus, so fuzz/corpus/ is not grown by the run, with the number fragments of
+# fuzz/aim.dict (both written by fuzz/make_corpus.py).
 #
 #   fuzz/run.sh [BUILD_DIR]      default BUILD_DIR: build-fuzz at the repository root
 #   FUZZ_RUNS=N fuzz/run.sh      number of inputs to run (default 200000)
@@ -48,7 +49,7 @@ echo "Fuzzing calculateAim: $runs runs, log in $log"
 start=$(date +%s.%N)
 status=0
 "$target" "$work/corpus" \
-    -runs="$runs" -timeout=10 -max_len=1024 -print_final_stats=1 \
+    -runs="$runs" -timeout=10 -max_len=1024 -dict=fuzz/aim.dict -print_final_stats=1 \
     -artifact_prefix="$build_dir/" >"$log" 2>&1 || status=$?
 end=$(date +%s.%N)
 

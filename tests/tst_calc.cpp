@@ -84,6 +84,9 @@ private slots:
     void calculatesOutcome_data();
     void calculatesOutcome();
 
+    void calculatesInLocale_data();
+    void calculatesInLocale();
+
     void agreesWithQuadPrecisionOracle();
 };
 
@@ -431,6 +434,43 @@ void TestCalc::calculatesOutcome()
     QFETCH(std::optional<AimFailure>, failure);
     QCOMPARE(shown(outcome.failure), shown(failure));
     QCOMPARE(outcome.failed, failure.has_value());
+}
+
+void TestCalc::calculatesInLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("lowBeamHeight");
+    QTest::addColumn<QString>("lowBeamReach");
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("de_DE decimal comma") << german << "65,5"
+                                         << "58,9211"
+                                         << "9956";
+    QTest::newRow("de_DE point refused") << german << "65.5" << absent << absent;
+    QTest::newRow("zh_CN decimal point") << chinese << "65.5"
+                                         << "58.9211"
+                                         << "9956";
+    QTest::newRow("zh_CN comma refused") << chinese << "65,5" << absent << absent;
+    QTest::newRow("C decimal point") << QLocale::c() << "65.5"
+                                     << "58.9211"
+                                     << "9956";
+    QTest::newRow("C large reach, no grouping") << QLocale::c() << "6555"
+                                                << "6548.42"
+                                                << "996360";
+}
+
+// The user's locale decides the decimal separator on the way in and out.
+void TestCalc::calculatesInLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, height);
+    LocaleScope scope(locale);
+    const AimOutcome outcome = calculateAim({"1000", height, "", AimMethod::StandardSlope});
+    QCOMPARE(shown(outcome.highBeamText), height);
+    QTEST(shown(outcome.lowBeamHeightText), "lowBeamHeight");
+    QTEST(shown(outcome.lowBeamReachText), "lowBeamReach");
 }
 
 namespace

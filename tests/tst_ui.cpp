@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,6 +89,10 @@ private slots:
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
     void letsResultsBeSelected();
+
+    void survivesHostileInput_data();
+    void survivesHostileInput();
+    void survivesThousandPresses();
 
     void fitsCaptionsAtFontSize_data();
     void fitsCaptionsAtFontSize();
@@ -464,6 +469,64 @@ void TestUi::letsResultsBeSelected()
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
         QCOMPARE(label->selectedText(), label->text());
     }
+}
+
+void TestUi::survivesHostileInput_data()
+{
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("status");
+
+    const QString notANumber = QStringLiteral("请输入有效数值");
+    QTest::newRow("a million digits") << "1520" << QString(1000000, QChar(u'9')) << notANumber;
+    QTest::newRow("a million Chinese characters")
+        << QString(1000000, QChar(u'米')) << "80" << notANumber;
+    QTest::newRow("NUL inside") << QStringLiteral("15") + QChar(0) + QStringLiteral("20") << "80"
+                                << notANumber;
+    QTest::newRow("lone high surrogate") << "1520" << QString(QChar(0xD800)) + "80" << notANumber;
+    QTest::newRow("lone low surrogate") << "1520"
+                                        << "80" + QString(QChar(0xDC00)) << notANumber;
+    QTest::newRow("right-to-left mark") << "\u200F1520"
+                                        << "80" << notANumber;
+    QTest::newRow("right-to-left override") << "1520"
+                                            << "\u202E08" << notANumber;
+    QTest::newRow("full-width digits") << "１５２０"
+                                       << "８０"
+                                       << "";
+}
+
+// Text pasted into the fields bypasses the digit check; whatever it holds,
+// the press gives its worded result or failure, and the height shows as pasted.
+void TestUi::survivesHostileInput()
+{
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    const auto paste = [&](const char *name, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        field(name)->setFocus();
+        QTest::keyClick(field(name), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field(name)->text(), text);
+    };
+    MessageBoxWatcher boxes;
+    paste("Text1", distance);
+    paste("Text2", height);
+    QCOMPARE(boxes.seen.size(), 0);
+    press();
+    QTEST(caption("Label11"), "status");
+    QCOMPARE(caption("Label5"), height);
+}
+
+void TestUi::survivesThousandPresses()
+{
+    type("Text1", "1000");
+    type("Text2", "70");
+    type("Text3", "5000");
+    for (int i = 0; i < 1000; ++i) {
+        choose(i % 2 ? "Option2" : "Option1");
+        press();
+        QCOMPARE(caption("Label6"), i % 2 ? QStringLiteral("56") : QStringLiteral("63.4211"));
+    }
+    QCOMPARE(caption("Label11"), QString());
 }
 
 void TestUi::fitsCaptionsAtFontSize_data()
