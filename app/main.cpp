@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     const QtMessageHandler standard = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(standard);
+    // Names the installed desktop entry, so that Wayland shows the program's icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.velarin.Velarin"));
 
     Form1 form;
     form.show();

@@ -17,3 +17,7 @@ install_missing() {
 
 # What building the program needs, and a font for its Chinese captions.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei)
+
+# What the installation and packaging tests need: the desktop entry and AppStream
+# checkers, dpkg-shlibdeps for the .deb, and an X server to start the program on.
+test_packages=(desktop-file-utils appstream dpkg-dev file xvfb xdotool)

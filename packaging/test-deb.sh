@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack into a scratch folder and checks its
+# files and its control fields.
+# Usage: test-deb.sh CPACK BUILD_DIR SCRATCH_DIR FILE_LIST VERSION
+set -euo pipefail
+cpack=$1 build=$2 scratch=$3 file_list=$4 version=$5
+
+mkdir -p "$scratch"
+work=$(mktemp -d "$scratch/deb.XXXXXX")
+finish() {
+    local status=$?
+    if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+debs=("$work"/out/*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made no single .deb: ${debs[*]}"
+fi
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "velarin_${version}_$arch.deb" ] || fail "unexpected file name $(basename "$deb")"
+
+echo "Files in $(basename "$deb"):"
+dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sed 's|^\./usr/||' | LC_ALL=C sort |
+    tee "$work/actual"
+grep -v '^#' "$file_list" | LC_ALL=C sort >"$work/expected"
+diff -u "$work/expected" "$work/actual" || fail "the package does not hold the expected files"
+dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '^\./usr/' | grep -v '^\./$' &&
+    fail "the package holds files outside /usr"
+
+dpkg-deb -f "$deb" >"$work/control"
+echo "Control fields:"
+cat "$work/control"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velarin ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), expected $arch"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" == "The Velarin developers <"*">" ]] || fail "Maintainer: $(field Maintainer)"
+description=$(field Description)
+[[ "$description" == *headlamps* ]] || fail "the description does not say what the program does"
+[[ "$description" != *CPack* ]] || fail "the description is CMake's placeholder"
+
+depends=$(field Depends)
+# Split the list at its commas: each entry is one library or one set of alternatives.
+mapfile -t entries < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//')
+has() {
+    local entry
+    for entry in "${entries[@]}"; do
+        [[ "$entry" =~ $1 ]] && return 0
+    done
+    return 1
+}
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
+    has "^$library( \(|$)" || fail "Depends lacks $library: $depends"
+done
+has '^fonts-noto-cjk \| fonts-wqy-microhei$' || fail "Depends lacks the CJK font choice: $depends"
+
+# The packaged program needs nothing but the system's libraries.
+dpkg-deb -x "$deb" "$work/root"
+readelf -d "$work/root/usr/bin/velarin" >"$work/dynamic"
+! grep -E 'RPATH|RUNPATH' "$work/dynamic" || fail "the packaged program carries a library search path"
+[[ "$(file -b "$work/root/usr/bin/velarin")" == *", stripped"* ]] || fail "the packaged program is not stripped"
+
+echo "PASS: the Debian package holds the program and says what it needs"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, starts the installed program on an
+# Xvfb server of its own and waits for its main window to be shown.
+# Usage: test-run.sh CMAKE BUILD_DIR SCRATCH_DIR WINDOW_TITLE
+set -euo pipefail
+cmake=$1 build=$2 scratch=$3 title=$4
+
+mkdir -p "$scratch"
+work=$(mktemp -d "$scratch/run.XXXXXX")
+xvfb_pid='' app_pid=''
+finish() {
+    local status=$?
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log"; cat "$log"; }
+    done
+    exit 1
+}
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed"
+
+# Xvfb picks a free display by itself and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+echo "Xvfb on display $DISPLAY"
+
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/velarin" >"$work/velarin.log" 2>&1 &
+app_pid=$!
+
+pattern="^${title//./\\.}\$"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "$pattern" | head -n1) || true
+[ -n "$window" ] || {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before it showed a window"
+    fail "no window titled \"$title\" within 20 s"
+}
+[ "$(xdotool getwindowpid "$window")" = "$app_pid" ] ||
+    fail "the window \"$title\" belongs to another process"
+echo "Window $window \"$(xdotool getwindowname "$window")\" shown by the installed program"
+
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+kill "$app_pid"
+for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTERM"
+app_pid=''
+echo "PASS: the installed program showed its window"
