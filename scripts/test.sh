@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Builds Velarin and runs all its tests, installing what they need on Debian 12.
+# Builds Velarin and runs all its tests, installing what they need on Debian 12:
+# the whole suite, a bounded libFuzzer run of the calculation, and the whole
+# suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 
+jobs=$(nproc)
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+fuzz/run.sh build-fuzz
+
+# Any sanitizer report ends its test with a failure.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_SANITIZE=ON
+cmake --build build-sanitize
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
