@@ -19,7 +19,7 @@ namespace
 
 enum class Kind { Picture, Label, Field, Option, Button };
 
-struct ControlSpec {
+struct ControlRow {
     const char *name;
     Kind kind;
     const char *text; // caption at start, UTF-8; empty for none
@@ -32,7 +32,7 @@ struct ControlSpec {
 };
 
 // The controls at their design positions, in twips (15 twips = 1 pixel at the design font).
-static constexpr ControlSpec controls[] = {
+static constexpr ControlRow controls[] = {
     {"Picture1", Kind::Picture, "", 0, 480, 2295, 855, false, false},
     {"Label2", Kind::Label, "车灯离地高度", 1560, 120, 1215, 255, false, false},
     {"Text2", Kind::Field, "", 2760, 0, 975, 375, false, false},
@@ -68,7 +68,7 @@ static constexpr ControlSpec controls[] = {
 constexpr int clientWidth = 7350;
 constexpr int clientHeight = 4440;
 
-struct LineSpec {
+struct LineRow {
     const char *name;
     int x1, y1, x2, y2;         // end points, twips
     QPalette::ColorRole colour; // system colour of the stroke
@@ -76,7 +76,7 @@ struct LineSpec {
 };
 
 // The diagram, drawn beneath the controls: ground, wall, distance and height arrows.
-static constexpr LineSpec lines[] = {
+static constexpr LineRow lines[] = {
     {"Line8", 7080, 1920, 0, 1920, QPalette::Highlight, 5},
     {"Line2", 7080, 0, 7080, 1920, QPalette::Highlight, 10},
     {"Line14", 6960, 1680, 2400, 1680, QPalette::WindowText, 1},
@@ -135,23 +135,23 @@ QString failureText(AimFailure failure)
 }
 
 // Every text a label may show that must stand inside it at start or later.
-QStringList textsOf(const ControlSpec &spec)
+QStringList textsOf(const ControlRow &row)
 {
-    if (qstrcmp(spec.name, "Label11") == 0) {
+    if (qstrcmp(row.name, "Label11") == 0) {
         QStringList texts{calculateAim({}).status};
         for (const FailureWords &words : failureWords)
             texts << QString::fromUtf8(words.text);
         return texts;
     }
-    if (*spec.text == '\0')
+    if (*row.text == '\0')
         return {};
-    return {QString::fromUtf8(spec.text)};
+    return {QString::fromUtf8(row.text)};
 }
 
-QWidget *createControl(const ControlSpec &spec, QWidget *parent)
+QWidget *createControl(const ControlRow &row, QWidget *parent)
 {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
     case Kind::Picture: {
         auto *picture = new QLabel(parent);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -194,17 +194,17 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         icon.addFile(QString::fromLatin1(file));
     setWindowIcon(icon);
 
-    for (const ControlSpec &spec : controls) {
-        QWidget *widget = createControl(spec, this);
-        widget->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.red) {
+    for (const ControlRow &row : controls) {
+        QWidget *widget = createControl(row, this);
+        widget->setObjectName(QString::fromLatin1(row.name));
+        if (row.red) {
             QPalette palette = widget->palette();
             palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
             widget->setPalette(palette);
         }
-        if (spec.hidden)
+        if (row.hidden)
             widget->hide();
-        if (spec.kind == Kind::Field)
+        if (row.kind == Kind::Field)
             widget->installEventFilter(this);
     }
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -259,13 +259,13 @@ double Form1::captionScale() const
 {
     const auto fitsAt = [this](double pixelsPerTwip) {
         const auto size = [pixelsPerTwip](int twips) { return qRound(twips * pixelsPerTwip); };
-        for (const ControlSpec &spec : controls) {
-            const QWidget *widget = control<QWidget>(spec.name);
-            const int width = size(spec.width);
-            const int height = size(spec.height);
-            switch (spec.kind) {
+        for (const ControlRow &row : controls) {
+            const QWidget *widget = control<QWidget>(row.name);
+            const int width = size(row.width);
+            const int height = size(row.height);
+            switch (row.kind) {
             case Kind::Label:
-                for (const QString &text : textsOf(spec)) {
+                for (const QString &text : textsOf(row)) {
                     const QRect needed = widget->fontMetrics().boundingRect(
                         QRect(0, 0, width, std::numeric_limits<short>::max()),
                         Qt::AlignLeft | Qt::TextWordWrap, text);
@@ -300,9 +300,9 @@ double Form1::captionScale() const
 
 void Form1::placeControls()
 {
-    for (const ControlSpec &spec : controls)
-        control<QWidget>(spec.name)->setGeometry(px(spec.left), px(spec.top), px(spec.width),
-                                                 px(spec.height));
+    for (const ControlRow &row : controls)
+        control<QWidget>(row.name)->setGeometry(px(row.left), px(row.top), px(row.width),
+                                                px(row.height));
 
     // The car keeps its proportion to the box around it; QIcon picks the @2x
     // picture on high-density screens.
@@ -315,7 +315,7 @@ void Form1::placeControls()
 void Form1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    for (const LineSpec &line : lines) {
+    for (const LineRow &line : lines) {
         const int width = std::max(1, qRound(line.widthPixels * scale * 15));
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
