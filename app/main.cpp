@@ -1,3 +1,4 @@
+#include "aim_formulas.h"
 #include "form1.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(standard);
     // Names the installed desktop entry, so that Wayland shows the program's icon.
     QApplication::setDesktopFileName(QStringLiteral("org.velarin.Velarin"));
+
+    QLocale::setDefault(userNumberLocale());
 
     Form1 form;
     form.show();

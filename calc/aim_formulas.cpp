@@ -22,12 +22,13 @@ namespace
 // as they are, so "10²" is refused rather than read as 102.
 QString foldFullWidth(QString text)
 {
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
+    // Read through at(): the shared text is copied only when a unit changes.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
         if (u >= 0xFF01 && u <= 0xFF5E)
-            c = QChar(char16_t(u - 0xFEE0));
+            text[i] = QChar(char16_t(u - 0xFEE0));
         else if (u == 0x3000)
-            c = QChar(u' ');
+            text[i] = QChar(u' ');
     }
     return text;
 }
@@ -57,6 +58,16 @@ AimValue roundToDouble(Extended result)
 }
 
 } // namespace
+
+QLocale userNumberLocale()
+{
+    for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return QLocale(name);
+    }
+    return QLocale::c();
+}
 
 std::optional<double> toNumber(const QString &text)
 {

@@ -6,6 +6,7 @@
 // take the field texts and convert them in a fixed order, so the first text
 // that is no number is the one that stops the computation.
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,13 @@ struct AimValue {
 // number are allowed; group separators, "nan", "inf" and any text that is not a
 // finite decimal number give no value.
 std::optional<double> toNumber(const QString &text);
+
+// The user's number conventions as a plain locale: the one named by LC_ALL,
+// LC_NUMERIC or LANG, the first that is set, as the system locale reads them
+// for its decimal point, signs and digits. The program makes it the default
+// locale: conversions through QLocale::system() ask the platform for every
+// symbol on every call, several times slower.
+QLocale userNumberLocale();
 
 // A result as the result labels show it: general format, 6 significant
 // digits, no group separators, the default locale's decimal separator.

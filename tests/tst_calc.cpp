@@ -6,6 +6,7 @@
 #include "calculate_aim.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <bit>
@@ -73,6 +74,8 @@ private slots:
     void refusesNonNumbers();
     void convertsInLocale_data();
     void convertsInLocale();
+    void followsUserNumberLocale_data();
+    void followsUserNumberLocale();
     void formatsResults_data();
     void formatsResults();
 
@@ -171,6 +174,50 @@ void TestCalc::convertsInLocale()
     QCOMPARE(converted.has_value(), converts);
     if (converts)
         QCOMPARE(*converted, 65.5);
+}
+
+void TestCalc::followsUserNumberLocale_data()
+{
+    QTest::addColumn<QString>("all");
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << ""
+                                 << "C";
+    QTest::newRow("LANG alone") << ""
+                                << ""
+                                << "de_DE.UTF-8"
+                                << "de_DE";
+    QTest::newRow("LC_NUMERIC beats LANG") << ""
+                                           << "de_DE.UTF-8"
+                                           << "en_US.UTF-8"
+                                           << "de_DE";
+    QTest::newRow("LC_ALL beats both") << "zh_CN.UTF-8"
+                                       << "de_DE.UTF-8"
+                                       << "en_US.UTF-8"
+                                       << "zh_CN";
+}
+
+void TestCalc::followsUserNumberLocale()
+{
+    QFETCH(QString, all);
+    QFETCH(QString, numeric);
+    QFETCH(QString, lang);
+    const char *variables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i)
+        saved[i] = qgetenv(variables[i]);
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i)
+            saved[i].isNull() ? qunsetenv(variables[i]) : qputenv(variables[i], saved[i]);
+    });
+    const QString values[] = {all, numeric, lang};
+    for (int i = 0; i < 3; ++i)
+        values[i].isEmpty() ? qunsetenv(variables[i]) : qputenv(variables[i], values[i].toLatin1());
+    QTEST(userNumberLocale().name(), "name");
 }
 
 void TestCalc::formatsResults_data()

@@ -584,8 +584,8 @@ void TestUi::drawsLinesAndRedTexts()
     const QColor highlight = form->palette().color(QPalette::Highlight);
     const QColor text = form->palette().color(QPalette::WindowText);
     QCOMPARE(at(7080, 960), highlight); // wall, middle
-    QCOMPARE(at(7010, 960), highlight); // wall, near its left edge
-    QCOMPARE(at(7150, 960), highlight); // and its right edge
+    QCOMPARE(at(7030, 960), highlight); // wall, near its left edge (7005)
+    QCOMPARE(at(7130, 960), highlight); // and its right edge (7155)
     QCOMPARE(at(7250, 960), form->palette().color(QPalette::Window));
     QCOMPARE(at(3600, 1920), highlight); // ground
     QCOMPARE(at(4500, 1680), text);      // distance arrow

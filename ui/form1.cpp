@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 
 namespace
@@ -63,6 +64,9 @@ static constexpr ControlRow controls[] = {
      3360, 3015, 615, true, false},
     {"Label14", Kind::Label, "意见反馈：项目问题跟踪器", 3840, 4080, 2895, 255, true, false},
 };
+
+// The design height of a label holding one line of caption, in twips.
+constexpr int oneLine = 255;
 
 // The client area, in twips.
 constexpr int clientWidth = 7350;
@@ -257,45 +261,55 @@ int Form1::px(int twips) const
 // desktop font so grows the whole window in proportion.
 double Form1::captionScale() const
 {
-    const auto fitsAt = [this](double pixelsPerTwip) {
-        const auto size = [pixelsPerTwip](int twips) { return qRound(twips * pixelsPerTwip); };
-        for (const ControlRow &row : controls) {
-            const QWidget *widget = control<QWidget>(row.name);
-            const int width = size(row.width);
-            const int height = size(row.height);
-            switch (row.kind) {
-            case Kind::Label:
-                for (const QString &text : textsOf(row)) {
-                    const QRect needed = widget->fontMetrics().boundingRect(
-                        QRect(0, 0, width, std::numeric_limits<short>::max()),
-                        Qt::AlignLeft | Qt::TextWordWrap, text);
-                    if (needed.width() > width || needed.height() > height)
-                        return false;
-                }
-                break;
-            case Kind::Option:
-            case Kind::Button:
-                if (widget->sizeHint().width() > width)
-                    return false;
-                break;
-            case Kind::Field:
-                if (widget->minimumSizeHint().height() > height)
-                    return false;
-                break;
-            case Kind::Picture:
-                break;
-            }
-        }
-        return true;
+    const double designScale = 1.0 / 15;
+    const auto isWrapping = [](const ControlRow &row) {
+        return row.kind == Kind::Label && row.height > 2 * oneLine;
     };
 
-    const double designScale = 1.0 / 15;
-    // Grow in 1% steps; a font so large that four times the design size does
-    // not fit is left at that size.
-    for (double factor = 1; factor < 4; factor *= 1.01)
-        if (fitsAt(designScale * factor))
-            return designScale * factor;
-    return designScale * 4;
+    // One-line captions, the options, the button and the fields need a size
+    // that grows in proportion to the scale: one pass finds the factor.
+    double factor = 1;
+    for (const ControlRow &row : controls) {
+        const QWidget *widget = control<QWidget>(row.name);
+        QSize needed;
+        switch (row.kind) {
+        case Kind::Label:
+            if (isWrapping(row))
+                break;
+            for (const QString &text : textsOf(row))
+                needed = needed.expandedTo(
+                    widget->fontMetrics()
+                        .boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text)
+                        .size());
+            break;
+        case Kind::Option:
+        case Kind::Button:
+            needed.setWidth(widget->sizeHint().width());
+            break;
+        case Kind::Field:
+            needed.setHeight(widget->minimumSizeHint().height());
+            break;
+        case Kind::Picture:
+            break;
+        }
+        factor = std::max({factor, needed.width() / (row.width * designScale),
+                           needed.height() / (row.height * designScale)});
+    }
+
+    // Wrapping captions do not grow in proportion: widen in 1% steps until
+    // each fits its box, up to four times the design size.
+    const auto wrapsInside = [&](const ControlRow &row) {
+        const int width = qRound(row.width * designScale * factor);
+        const int height = qRound(row.height * designScale * factor);
+        const QRect needed = control<QWidget>(row.name)->fontMetrics().boundingRect(
+            QRect(0, 0, width, SHRT_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+            QString::fromUtf8(row.text));
+        return needed.width() <= width && needed.height() <= height;
+    };
+    for (const ControlRow &row : controls)
+        while (isWrapping(row) && factor < 4 && !wrapsInside(row))
+            factor *= 1.01;
+    return designScale * std::min(factor, 4.0);
 }
 
 void Form1::placeControls()
