@@ -465,7 +465,7 @@ void TestUi::letsResultsBeSelected()
     for (const char *name : {"Label5", "Label6", "Label17"}) {
         QLabel *label = control<QLabel>(name);
         QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
-        QVERIFY2(!(label->focusPolicy() & Qt::TabFocus), name);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
         QCOMPARE(label->selectedText(), label->text());
     }

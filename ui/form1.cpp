@@ -219,8 +219,10 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         const QString caption = control<QLabel>(named.caption)->text();
         if (named.result) {
             widget->setAccessibleName(caption + QStringLiteral("（厘米）"));
-            // Selectable for copying; a click may focus it, Tab never does.
+            // Selectable for copying (the context menu's Copy), yet it never
+            // takes the focus, as no label does.
             control<QLabel>(named.control)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            widget->setFocusPolicy(Qt::NoFocus);
         } else {
             widget->setAccessibleName(caption);
             widget->setAccessibleDescription(QStringLiteral("单位：厘米"));
