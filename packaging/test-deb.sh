@@ -5,17 +5,11 @@
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 file_list=$4 version=$5
 
-mkdir -p "$scratch"
-work=$(mktemp -d "$scratch/deb.XXXXXX")
-finish() {
-    local status=$?
-    if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
-}
-trap finish EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/scratch.sh"
+use_scratch deb "$scratch"
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+    fail "cpack -G DEB failed"
 debs=("$work"/out/*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
     fail "cpack made no single .deb: ${debs[*]}"

@@ -5,18 +5,12 @@
 set -euo pipefail
 cmake=$1 build=$2 scratch=$3 file_list=$4 app_id=$5
 
-mkdir -p "$scratch"
-work=$(mktemp -d "$scratch/install.XXXXXX")
-finish() {
-    local status=$?
-    if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
-}
-trap finish EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/scratch.sh"
+use_scratch install "$scratch"
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log"; fail "cmake --install failed"; }
+    fail "cmake --install failed"
 
 echo "Installed files:"
 (cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) | tee "$work/actual"

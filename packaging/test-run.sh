@@ -5,23 +5,13 @@
 set -euo pipefail
 cmake=$1 build=$2 scratch=$3 title=$4
 
-mkdir -p "$scratch"
-work=$(mktemp -d "$scratch/run.XXXXXX")
+source "$(dirname "$0")/scratch.sh"
+use_scratch run "$scratch"
 xvfb_pid='' app_pid=''
-finish() {
-    local status=$?
+stop_processes() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log"; cat "$log"; }
-    done
-    exit 1
 }
 
 prefix=$work/prefix
