@@ -65,6 +65,9 @@ static constexpr ControlRow controls[] = {
     {"Label14", Kind::Label, "意见反馈：项目问题跟踪器", 3840, 4080, 2895, 255, true, false},
 };
 
+// Twips per pixel at the design font (CJK characters 12 px wide, 9 pt at 96 dpi).
+constexpr double twipsPerPixel = 15;
+
 // The design height of a label holding one line of caption, in twips.
 constexpr int oneLine = 255;
 
@@ -263,7 +266,7 @@ int Form1::px(int twips) const
 // desktop font so grows the whole window in proportion.
 double Form1::captionScale() const
 {
-    const double designScale = 1.0 / 15;
+    const double designScale = 1 / twipsPerPixel;
     const auto isWrapping = [](const ControlRow &row) {
         return row.kind == Kind::Label && row.height > 2 * oneLine;
     };
@@ -323,7 +326,7 @@ void Form1::placeControls()
     // The car keeps its proportion to the box around it; QIcon picks the @2x
     // picture on high-density screens.
     const QIcon car(QStringLiteral(":/car.png"));
-    control<QLabel>("Picture1")->setPixmap(car.pixmap(carPicture * (scale * 15)));
+    control<QLabel>("Picture1")->setPixmap(car.pixmap(carPicture * (scale * twipsPerPixel)));
 
     setFixedSize(px(clientWidth), px(clientHeight));
 }
@@ -332,7 +335,7 @@ void Form1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     for (const LineRow &line : lines) {
-        const int width = std::max(1, qRound(line.widthPixels * scale * 15));
+        const int width = std::max(1, qRound(line.widthPixels * scale * twipsPerPixel));
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }

@@ -8,10 +8,6 @@
 
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-
 class Form1 : public QWidget
 {
     Q_OBJECT
