@@ -16,8 +16,16 @@ install_missing() {
 }
 
 # What building the program needs, and a font for its Chinese captions.
-build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei)
+build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei qt6-translations-l10n)
 
-# What the installation and packaging tests need: the desktop entry and AppStream
-# checkers, dpkg-shlibdeps for the .deb, and an X server to start the program on.
-test_packages=(desktop-file-utils appstream dpkg-dev file xvfb xdotool)
+# What the tests need: the desktop entry and AppStream checkers, dpkg-shlibdeps
+# and lintian for the .deb, man to check the manual pages, an X server with a
+# window manager to start the program on, the accessibility bus and its Python
+# client, a Chinese input method, and the format and shell script checkers.
+test_packages=(desktop-file-utils appstream dpkg-dev file lintian man-db xvfb xdotool openbox
+    dbus-x11 at-spi2-core python3-pyatspi
+    fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons fcitx5-module-fullwidth
+    clang-format shellcheck)
+
+# What the fuzz target needs: clang with the libFuzzer and sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
