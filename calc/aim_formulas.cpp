@@ -20,16 +20,43 @@ namespace
 // ideographic space; compatibility normalisation maps them to ASCII. Only
 // these are folded: other compatibility forms such as superscript digits stay
 // as they are, so "10²" is refused rather than read as 102.
-QString foldFullWidth(QString text)
+char16_t folded(char16_t u)
 {
-    // Read through at(): the shared text is copied only when a unit changes.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u >= 0xFF01 && u <= 0xFF5E)
-            text[i] = QChar(char16_t(u - 0xFEE0));
-        else if (u == 0x3000)
-            text[i] = QChar(u' ');
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return char16_t(u - 0xFEE0);
+    return u == 0x3000 ? u' ' : u;
+}
+
+// Zero-width characters that do not change how a text reads, which a text
+// pasted from a web page or a document may carry: the zero-width space,
+// non-joiner and joiner, the word joiner, the byte order mark (zero-width
+// no-break space) and the soft hyphen. Direction marks and overrides are not
+// among them: they change the order in which the digits show.
+bool isInvisible(char16_t u)
+{
+    return (u >= 0x200B && u <= 0x200D) || u == 0x2060 || u == 0xFEFF || u == 0x00AD;
+}
+
+// The text with full-width forms folded and invisible characters dropped.
+QString plainText(QString text)
+{
+    // Most texts need no change: look through at(), which leaves the shared
+    // text alone, and copy it once at the first unit that changes.
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && !isInvisible(text.at(i).unicode()) &&
+           folded(text.at(i).unicode()) == text.at(i).unicode())
+        ++i;
+    if (i == size)
+        return text;
+    QChar *units = text.data();
+    qsizetype kept = i;
+    for (; i < size; ++i) {
+        const char16_t u = units[i].unicode();
+        if (!isInvisible(u))
+            units[kept++] = QChar(folded(u));
     }
+    text.truncate(kept);
     return text;
 }
 
@@ -72,7 +99,7 @@ QLocale userNumberLocale()
 std::optional<double> toNumber(const QString &text)
 {
     bool ok = false;
-    const double value = numberLocale().toDouble(foldFullWidth(text), &ok);
+    const double value = numberLocale().toDouble(plainText(text), &ok);
     // QLocale reads "nan" and "inf" as numbers; a length never is one.
     if (!ok || !std::isfinite(value))
         return std::nullopt;

@@ -39,8 +39,12 @@ struct AimValue {
 };
 
 // A field text as a number in the default locale (QLocale()). Full-width
-// digits, signs and points convert like their ASCII forms and blanks around the
-// number are allowed; group separators, "nan", "inf" and any text that is not a
+// digits, signs and points convert like their ASCII forms, blanks around the
+// number are allowed, and the invisible zero-width characters (U+200B, U+200C,
+// U+200D, U+2060, U+FEFF and the soft hyphen U+00AD) are ignored wherever they
+// stand, so a text converts as it reads. Direction marks and overrides
+// (U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), which change the order the
+// digits show in, group separators, "nan", "inf" and any text that is not a
 // finite decimal number give no value.
 std::optional<double> toNumber(const QString &text);
 

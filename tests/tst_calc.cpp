@@ -110,6 +110,18 @@ void TestCalc::convertsNumbers_data()
     QTest::newRow("full-width point") << "１５２０．５" << 1520.5;
     QTest::newRow("full-width minus") << "－３０" << -30.0;
     QTest::newRow("ideographic spaces") << "\u300080\u3000" << 80.0;
+    // Invisible characters pasted with a number: the text reads as 1520.
+    QTest::newRow("zero-width space inside") << "15\u200B20" << 1520.0;
+    QTest::newRow("zero-width non-joiner") << "15\u200C20" << 1520.0;
+    QTest::newRow("zero-width joiner") << "15\u200D20" << 1520.0;
+    QTest::newRow("word joiner") << "15\u206020" << 1520.0;
+    QTest::newRow("byte order mark first") << "\uFEFF1520" << 1520.0;
+    QTest::newRow("soft hyphen") << "15\u00AD20" << 1520.0;
+    QTest::newRow("invisible around sign and point")
+        << "\u200B-\u200D65\u2060.\u00AD5\uFEFF" << -65.5;
+    QTest::newRow("invisible between blanks and digits") << " \u200B80\u200B " << 80.0;
+    QTest::newRow("invisible in full-width digits") << "１５\u200B２０" << 1520.0;
+    QTest::newRow("invisible in an exponent") << "1e\u200B3" << 1000.0;
 }
 
 void TestCalc::convertsNumbers()
@@ -143,6 +155,25 @@ void TestCalc::refusesNonNumbers_data()
     QTest::newRow("NUL") << QString(QChar(0));
     QTest::newRow("lone surrogate") << QString(QChar(0xD800));
     QTest::newRow("right-to-left mark") << "\u200F80";
+    QTest::newRow("left-to-right mark") << "\u200E80";
+    QTest::newRow("direction mark inside") << "15\u200E20";
+    // Each shows in an order other than the stored one: "\u202E0251" shows
+    // as 1520 but is 0251, and is neither.
+    QTest::newRow("right-to-left override") << "\u202E0251";
+    QTest::newRow("left-to-right override") << "\u202D1520";
+    QTest::newRow("left-to-right embedding") << "\u202A1520\u202C";
+    QTest::newRow("right-to-left embedding") << "\u202B1520\u202C";
+    QTest::newRow("pop directional formatting") << "1520\u202C";
+    QTest::newRow("left-to-right isolate") << "\u20661520\u2069";
+    QTest::newRow("right-to-left isolate") << "\u20670251\u2069";
+    QTest::newRow("first strong isolate") << "\u20681520\u2069";
+    QTest::newRow("pop directional isolate") << "1520\u2069";
+    QTest::newRow("zero-width space only") << "\u200B";
+    QTest::newRow("invisible characters only") << "\uFEFF\u00AD\u2060";
+    QTest::newRow("invisible around a blank inside") << "8\u200B \u200B0";
+    QTest::newRow("group separator after zero-width space") << "1\u200B,520";
+    QTest::newRow("group separator before word joiner") << "1,\u2060520";
+    QTest::newRow("full-width group separator, soft hyphen") << "1\u00AD，520";
 }
 
 void TestCalc::refusesNonNumbers()
@@ -457,6 +488,27 @@ void TestCalc::calculatesOutcome_data()
                                            << ""
                                            << ""
                                            << "80" << absent << absent << notANumber;
+    QTest::newRow("slope, zero-width space in the distance") << slope << "15\u200B20"
+                                                             << "80"
+                                                             << ""
+                                                             << ""
+                                                             << "80"
+                                                             << "70"
+                                                             << "12160" << none;
+    // The high beam shows the height as typed, invisible character and all.
+    QTest::newRow("slope, soft hyphen in the height") << slope << "1520"
+                                                      << "8\u00AD0"
+                                                      << ""
+                                                      << ""
+                                                      << "8\u00AD0"
+                                                      << "70"
+                                                      << "12160" << none;
+    QTest::newRow("slope, height under a right-to-left override")
+        << slope << "1520"
+        << "\u202E08"
+        << ""
+        << ""
+        << "\u202E08" << absent << absent << notANumber;
     // The reach of a huge height leaves the double range: neither low-beam
     // text is shown, though the height on the wall alone could be.
     QTest::newRow("slope, reach beyond double")
