@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the packaging tests. use_scratch NAME DIR makes $work, a folder of
 # the test's own under DIR (so tests run side by side), removed when the test
 # passes and kept for a look when it fails. fail ends the test with a message

@@ -5,6 +5,7 @@
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 file_list=$4 version=$5
 
+# shellcheck source=packaging/scratch.sh
 source "$(dirname "$0")/scratch.sh"
 use_scratch deb "$scratch"
 

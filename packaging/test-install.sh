@@ -5,6 +5,7 @@
 set -euo pipefail
 cmake=$1 build=$2 scratch=$3 file_list=$4 app_id=$5
 
+# shellcheck source=packaging/scratch.sh
 source "$(dirname "$0")/scratch.sh"
 use_scratch install "$scratch"
 

@@ -5,12 +5,14 @@
 set -euo pipefail
 cmake=$1 build=$2 scratch=$3 title=$4
 
+# shellcheck source=packaging/scratch.sh
 source "$(dirname "$0")/scratch.sh"
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "$0")/../scripts/xvfb.sh"
 use_scratch run "$scratch"
-xvfb_pid='' app_pid=''
+app_pid=''
 stop_processes() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 
@@ -18,17 +20,8 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed"
 
-# Xvfb picks a free display by itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+# After use_scratch, so the EXIT trap ends Xvfb and then runs the scratch cleanup.
+start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
 echo "Xvfb on display $DISPLAY"
 
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/velarin" >"$work/velarin.log" 2>&1 &

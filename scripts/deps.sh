@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the package lists are read by the scripts that source this file
 # Sourced by the other scripts: installs the Debian packages named on the
 # command line that are not installed yet (through sudo when not root).
 install_missing() {

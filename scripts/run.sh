@@ -2,6 +2,7 @@
 # Builds Velarin and starts it, installing what it needs on Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/deps.sh
 source scripts/deps.sh
 install_missing "${build_packages[@]}"
 

@@ -16,9 +16,9 @@
 # start_xvfb also puts stop_xvfb in front of the EXIT trap the script has at that
 # moment (which still sees the script's exit status in $?), so the server ends
 # with the script. A script that sets its EXIT trap later replaces that: it then
-# calls stop_xvfb from its own trap. Both start
-# functions print what went wrong (and the log) on stderr and return 1 on failure;
-# call them in the script's own shell, not in $(...), so the PIDs stay its children.
+# calls stop_xvfb from its own trap. Both start functions print what went wrong
+# (and the log) on stderr and return 1 on failure; call them in the script's own
+# shell, not in $(...), so the PIDs stay its children.
 
 XVFB_PID=''
 OPENBOX_PID=''
