@@ -5,39 +5,30 @@
 #
 #   fuzz/run.sh [BUILD_DIR]      default BUILD_DIR: build-fuzz at the repository root
 #   FUZZ_RUNS=N fuzz/run.sh      number of inputs to run (default 200000)
+#   VELARIN_WERROR=ON fuzz/run.sh  compiler warnings are errors (as in scripts/test.sh)
 #
-# Needs the Debian 12 packages clang, libclang-rt-14-dev (the libFuzzer and
-# sanitizer runtimes), pkg-config and qt6-base-dev; missing ones are installed
-# (through sudo when not root). Exits non-zero when an input crashes, trips a
-# sanitizer or breaks one of the target's checks; the input is then saved in
-# BUILD_DIR as crash-<hash>.
+# The target is the CMake target fuzz_calculate_aim of a build configured with
+# -DVELARIN_FUZZ=ON and clang++ in BUILD_DIR (only it and the library are built).
+# Needs the Debian 12 packages of scripts/deps.sh (build_packages, fuzz_packages);
+# missing ones are installed (through sudo when not root). Exits non-zero when
+# an input crashes, trips a sanitizer or breaks one of the target's checks; the
+# input is then saved in BUILD_DIR as crash-<hash>.
 set -euo pipefail
 
 # A relative BUILD_DIR is taken from the directory the script was started in.
 build_dir=$(realpath -m "${1:-$(dirname "$0")/../build-fuzz}")
 cd "$(dirname "$0")/.."
 
+# shellcheck source=scripts/deps.sh
 source scripts/deps.sh
-install_missing clang libclang-rt-14-dev pkg-config qt6-base-dev
+install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
 
-if pkg-config --exists Qt6Core; then
-    read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Core)"
-else
-    # Debian's qt6-base-dev without its .pc file: its multiarch include folder.
-    qt_include=$(dirname "$(find /usr/include -maxdepth 3 -type d -path '*/qt6/QtCore' | head -n 1)")
-    [ -d "$qt_include" ] || { echo "run.sh: no Qt 6 headers found (qt6-base-dev)" >&2; exit 1; }
-    qt_flags=(-I"$qt_include" -I"$qt_include/QtCore" -DQT_CORE_LIB -lQt6Core)
-fi
-
-mkdir -p "$build_dir"
-target="$build_dir/fuzz_calculate_aim"
-echo "Building $target"
-clang++ -std=c++2b -g -O1 -fPIC \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -Icalc \
-    calc/aim_formulas.cpp calc/calculate_aim.cpp fuzz/fuzz_calculate_aim.cpp \
-    "${qt_flags[@]}" \
-    -o "$target"
+# -O1 -g as libFuzzer's documentation suggests, without NDEBUG.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -g" \
+    -DVELARIN_FUZZ=ON -DVELARIN_BUILD_TESTS=OFF -DVELARIN_WERROR="${VELARIN_WERROR:-OFF}" >/dev/null
+cmake --build "$build_dir" --target fuzz_calculate_aim
+target="$build_dir/fuzz/fuzz_calculate_aim"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Builds Velarin and runs all its tests, installing what they need on Debian 12:
-# the whole suite, a bounded libFuzzer run of the calculation, and the whole
-# suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the style check (clang-format, shellcheck), the whole suite, a bounded
+# libFuzzer run of the calculation, and the whole suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Every build here treats
+# compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/deps.sh
 source scripts/deps.sh
-install_missing "${build_packages[@]}" "${test_packages[@]}"
+install_missing "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/check-style.sh
 
-fuzz/run.sh build-fuzz
+# The ctest test "style" is the check just made, so the suites leave it out.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_WERROR=ON
+cmake --build build
+ctest --test-dir build --output-on-failure -j"$jobs" -LE '^style$'
+
+VELARIN_WERROR=ON fuzz/run.sh build-fuzz
 
 # Any sanitizer report ends its test with a failure.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_SANITIZE=ON \
+    -DVELARIN_WERROR=ON
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE '^style$'
