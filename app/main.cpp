@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.velarin.Velarin"));
 
     QLocale::setDefault(userNumberLocale());
+    installChineseQtTexts();
 
     Form1 form;
     form.show();

@@ -3,6 +3,7 @@
 // and a look at the pixels of the drawn window.
 
 #include "form1.h"
+#include "result_label.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,7 +35,7 @@ public:
         QString fieldText; // the field's text while the box was open
     };
 
-    explicit MessageBoxWatcher(const QLineEdit *field = nullptr) : field(field)
+    explicit MessageBoxWatcher(const QLineEdit *watched = nullptr) : field(watched)
     {
         connect(&timer, &QTimer::timeout, this, &MessageBoxWatcher::closeOpenBox);
         timer.start(5);
@@ -424,30 +425,39 @@ void TestUi::namesControlsForScreenReaders_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
 
     QTest::newRow("distance field") << "Text1"
-                                    << "车子离墙距离";
+                                    << "车子离墙距离"
+                                    << "单位：厘米";
     QTest::newRow("height field") << "Text2"
-                                  << "车灯离地高度";
+                                  << "车灯离地高度"
+                                  << "单位：厘米";
     QTest::newRow("reach field") << "Text3"
-                                 << "需要的照射距离";
+                                 << "需要的照射距离"
+                                 << "单位：厘米";
     QTest::newRow("low-beam height") << "Label6"
-                                     << "近光应调离地高度（厘米）";
+                                     << "近光应调离地高度"
+                                     << "厘米";
     QTest::newRow("high-beam height") << "Label5"
-                                      << "远光应调离地高度（厘米）";
+                                      << "远光应调离地高度"
+                                      << "厘米";
     QTest::newRow("low-beam reach") << "Label17"
-                                    << "近光实际照射距离（厘米）";
+                                    << "近光实际照射距离"
+                                    << "厘米";
 }
 
 void TestUi::namesControlsForScreenReaders()
 {
     QFETCH(QString, control);
     QFETCH(QString, name);
+    QFETCH(QString, description);
     QWidget *widget = form->findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 
     QAccessibleInterface *picture =
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
@@ -513,7 +523,9 @@ void TestUi::survivesHostileInput()
     QCOMPARE(boxes.seen.size(), 0);
     press();
     QTEST(caption("Label11"), "status");
-    QCOMPARE(caption("Label5"), height);
+    const auto *highBeam = control<ResultLabel>("Label5");
+    QCOMPARE(highBeam->wholeText(), height);
+    QVERIFY(highBeam->fontMetrics().horizontalAdvance(highBeam->text()) <= highBeam->width());
 }
 
 void TestUi::survivesThousandPresses()

@@ -1,123 +1,32 @@
 #include "form1.h"
 
+#include "announcer.h"
 #include "calculate_aim.h"
+#include "form1_layout.h"
+#include "result_label.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTranslator>
 
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
-
-enum class Kind { Picture, Label, Field, Option, Button };
-
-struct ControlRow {
-    const char *name;
-    Kind kind;
-    const char *text; // caption at start, UTF-8; empty for none
-    int left;         // twips from the client area's left edge
-    int top;          // twips from its top edge
-    int width;        // twips
-    int height;       // twips
-    bool red;         // pure red text
-    bool hidden;      // hidden at start
-};
-
-// The controls at their design positions, in twips (15 twips = 1 pixel at the design font).
-static constexpr ControlRow controls[] = {
-    {"Picture1", Kind::Picture, "", 0, 480, 2295, 855, false, false},
-    {"Label2", Kind::Label, "车灯离地高度", 1560, 120, 1215, 255, false, false},
-    {"Text2", Kind::Field, "", 2760, 0, 975, 375, false, false},
-    {"Label9", Kind::Label, "CM", 3840, 120, 255, 255, false, false},
-    {"Option1", Kind::Option, "按车灯标准高度计算", 4560, 0, 2175, 255, false, false},
-    {"Option2", Kind::Option, "近光作标准距离计算", 4560, 240, 2175, 255, false, false},
-    {"Label19", Kind::Label, "需要的照射距离", 2760, 840, 1335, 255, false, true},
-    {"Text3", Kind::Field, "", 4200, 720, 975, 375, false, true},
-    {"Label15", Kind::Label, "CM", 5280, 840, 255, 255, false, true},
-    {"Label11", Kind::Label, "", 120, 1440, 1335, 255, true, false},
-    {"Command1", Kind::Button, "计算结果", 120, 2040, 2415, 495, false, false},
-    {"Label1", Kind::Label, "车子离墙距离", 3960, 2160, 1095, 255, false, false},
-    {"Text1", Kind::Field, "", 5160, 2040, 975, 375, false, false},
-    {"Label7", Kind::Label, "CM", 6240, 2160, 255, 255, false, false},
-    {"Label4", Kind::Label, "近光应调离地高度", 120, 2640, 1815, 255, false, false},
-    {"Label6", Kind::Label, "", 2160, 2640, 735, 255, false, false},
-    {"Label10", Kind::Label, "CM", 3120, 2640, 255, 255, false, false},
-    {"Label3", Kind::Label, "远光应调离地高度", 120, 3120, 1815, 255, false, false},
-    {"Label5", Kind::Label, "", 2160, 3120, 735, 255, false, false},
-    {"Label8", Kind::Label, "CM", 3120, 3120, 255, 255, false, false},
-    {"Label16", Kind::Label, "近光实际照射距离", 120, 3600, 1815, 255, false, false},
-    {"Label17", Kind::Label, "", 2160, 3600, 735, 255, false, false},
-    {"Label18", Kind::Label, "CM", 3120, 3600, 255, 255, false, false},
-    {"Label12", Kind::Label,
-     "Velarin 由 Velarin 项目出品，按 MIT 许可证免费使用、复制和分发，不附带任何担保。", 3840, 2520,
-     2895, 735, false, false},
-    {"Label13", Kind::Label, "Velarin 项目是一个开源小工具，帮助车主在墙前自行调校大灯。", 3840,
-     3360, 3015, 615, true, false},
-    {"Label14", Kind::Label, "意见反馈：项目问题跟踪器", 3840, 4080, 2895, 255, true, false},
-};
-
-// Twips per pixel at the design font (CJK characters 12 px wide, 9 pt at 96 dpi).
-constexpr double twipsPerPixel = 15;
-
-// The design height of a label holding one line of caption, in twips.
-constexpr int oneLine = 255;
-
-// The client area, in twips.
-constexpr int clientWidth = 7350;
-constexpr int clientHeight = 4440;
-
-struct LineRow {
-    const char *name;
-    int x1, y1, x2, y2;         // end points, twips
-    QPalette::ColorRole colour; // system colour of the stroke
-    int widthPixels;            // stroke width at the design font, centred on the path
-};
-
-// The diagram, drawn beneath the controls: ground, wall, distance and height arrows.
-static constexpr LineRow lines[] = {
-    {"Line8", 7080, 1920, 0, 1920, QPalette::Highlight, 5},
-    {"Line2", 7080, 0, 7080, 1920, QPalette::Highlight, 10},
-    {"Line14", 6960, 1680, 2400, 1680, QPalette::WindowText, 1},
-    {"Line3", 2400, 1680, 2520, 1560, QPalette::WindowText, 1},
-    {"Line13", 2400, 1680, 2520, 1800, QPalette::WindowText, 1},
-    {"Line15", 6840, 1560, 6960, 1680, QPalette::WindowText, 1},
-    {"Line16", 6840, 1800, 6960, 1680, QPalette::WindowText, 1},
-    {"Line10", 2400, 1320, 2400, 960, QPalette::WindowText, 1},
-    {"Line1", 2400, 960, 2280, 1080, QPalette::WindowText, 1},
-    {"Line9", 2520, 1080, 2400, 960, QPalette::WindowText, 1},
-    {"Line12", 2280, 1200, 2400, 1320, QPalette::WindowText, 1},
-    {"Line11", 2520, 1200, 2400, 1320, QPalette::WindowText, 1},
-};
-
-// Keyboard order of the controls that take the focus; labels never do (and
-// QWidget::setTabOrder ignores widgets without a focus policy). Text3 is
-// skipped while hidden.
-static constexpr const char *tabOrder[] = {"Text1", "Text2",   "Command1",
-                                           "Text3", "Option1", "Option2"};
-
-// The row that only the required-reach method shows.
-static constexpr const char *reachRow[] = {"Label19", "Text3", "Label15"};
-
-struct NamedBy {
-    const char *control;
-    const char *caption; // the label whose caption names it
-    bool result;         // a result label: selectable, named with its unit
-};
-
-// How screen readers name the fields and the results.
-static constexpr NamedBy namedBy[] = {
-    {"Text1", "Label1", false}, {"Text2", "Label2", false}, {"Text3", "Label19", false},
-    {"Label6", "Label4", true}, {"Label5", "Label3", true}, {"Label17", "Label16", true},
-};
 
 struct FailureWords {
     AimFailure failure;
@@ -125,13 +34,27 @@ struct FailureWords {
 };
 
 // What the status line says when a computation fails.
-static constexpr FailureWords failureWords[] = {
+constexpr FailureWords failureWords[] = {
     {AimFailure::NotANumber, "请输入有效数值"},
     {AimFailure::DivisionByZero, "照射距离为零"},
     {AimFailure::BeyondDoubleRange, "结果超出范围"},
 };
 
-constexpr QSize carPicture(149, 52); // pixels at the design font
+// The characters of keys that edit rather than type, which still get the
+// digit warning: Backspace, Enter and Escape.
+constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
+
+struct CarSource {
+    const char *file;
+    int width; // pixels
+};
+
+// The car picture at 1, 2 and 4 times its design size (rendered from assets/car.svg).
+constexpr CarSource carSources[] = {
+    {":/car.png", 149},
+    {":/car@2x.png", 298},
+    {":/car@4x.png", 596},
+};
 
 QString failureText(AimFailure failure)
 {
@@ -141,119 +64,154 @@ QString failureText(AimFailure failure)
     return {};
 }
 
-// Every text a label may show that must stand inside it at start or later.
-QStringList textsOf(const ControlRow &row)
+// Every text that the status line may show.
+QStringList statusTexts()
 {
-    if (qstrcmp(row.name, "Label11") == 0) {
-        QStringList texts{calculateAim({}).status};
-        for (const FailureWords &words : failureWords)
-            texts << QString::fromUtf8(words.text);
-        return texts;
-    }
-    if (*row.text == '\0')
-        return {};
-    return {QString::fromUtf8(row.text)};
+    QStringList texts{calculateAim({}).status};
+    for (const FailureWords &words : failureWords)
+        texts << QString::fromUtf8(words.text);
+    return texts;
 }
 
-QWidget *createControl(const ControlRow &row, QWidget *parent)
+// One of the program's own pictures, read by the PNG reader alone: detecting
+// the format would first load every image-format plugin.
+QImage readPng(const char *file)
 {
-    const QString text = QString::fromUtf8(row.text);
-    switch (row.kind) {
-    case Kind::Picture: {
-        auto *picture = new QLabel(parent);
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setBackgroundRole(QPalette::Base);
-        picture->setAutoFillBackground(true);
-        return picture;
-    }
-    case Kind::Label: {
-        auto *label = new QLabel(text, parent);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    }
-    case Kind::Field: {
-        auto *field = new QLineEdit(parent);
-        field->setMaxLength(std::numeric_limits<int>::max()); // QLineEdit stops at 32767 otherwise
-        return field;
-    }
-    case Kind::Option:
-        return new QRadioButton(text, parent);
-    case Kind::Button: {
-        auto *button = new QPushButton(text, parent);
-        // Enter in a field must never press it.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    }
-    }
+    QImageReader reader(QString::fromLatin1(file), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView("ResultLabel"))
+        return accessibleResultLabel(object);
+    if (className == QLatin1StringView("Announcer"))
+        return accessibleAnnouncer(object);
     return nullptr;
+}
+
+// A field that lets the window try a key on it without showing it.
+class KeyProbe : public QLineEdit
+{
+public:
+    using QLineEdit::keyPressEvent;
+};
+
+QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
+{
+    QSize size;
+    for (const QString &text : texts)
+        size = size.expandedTo(
+            metrics.boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text).size());
+    return size;
 }
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QWidget(parent)
+Form1::Form1(QWidget *parent) : QWidget(parent), keyProbe(std::make_unique<KeyProbe>())
 {
+    static const bool accessibleWidgetsKnown = (QAccessible::installFactory(accessibleWidget), true);
+    Q_UNUSED(accessibleWidgetsKnown);
+
     setWindowTitle(QStringLiteral("Velarin V1.1"));
     QIcon icon;
     for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
-        icon.addFile(QString::fromLatin1(file));
+        icon.addPixmap(QPixmap::fromImage(readPng(file)));
     setWindowIcon(icon);
 
-    for (const ControlRow &row : controls) {
-        QWidget *widget = createControl(row, this);
-        widget->setObjectName(QString::fromLatin1(row.name));
-        if (row.red) {
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-            widget->setPalette(palette);
-        }
-        if (row.hidden)
-            widget->hide();
-        if (row.kind == Kind::Field)
-            widget->installEventFilter(this);
-    }
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(control<QWidget>(tabOrder[i - 1]), control<QWidget>(tabOrder[i]));
+    Picture1 = place<QLabel>(controlRow("Picture1"));
+    Label2 = place<QLabel>(controlRow("Label2"));
+    Text2 = place<QLineEdit>(controlRow("Text2"));
+    Label9 = place<QLabel>(controlRow("Label9"));
+    Option1 = place<QRadioButton>(controlRow("Option1"));
+    Option2 = place<QRadioButton>(controlRow("Option2"));
+    Label19 = place<QLabel>(controlRow("Label19"));
+    Text3 = place<QLineEdit>(controlRow("Text3"));
+    Label15 = place<QLabel>(controlRow("Label15"));
+    Label11 = place<QLabel>(controlRow("Label11"));
+    Command1 = place<QPushButton>(controlRow("Command1"));
+    Label1 = place<QLabel>(controlRow("Label1"));
+    Text1 = place<QLineEdit>(controlRow("Text1"));
+    Label7 = place<QLabel>(controlRow("Label7"));
+    Label4 = place<QLabel>(controlRow("Label4"));
+    Label6 = place<ResultLabel>(controlRow("Label6"));
+    Label10 = place<QLabel>(controlRow("Label10"));
+    Label3 = place<QLabel>(controlRow("Label3"));
+    Label5 = place<ResultLabel>(controlRow("Label5"));
+    Label8 = place<QLabel>(controlRow("Label8"));
+    Label16 = place<QLabel>(controlRow("Label16"));
+    Label17 = place<ResultLabel>(controlRow("Label17"));
+    Label18 = place<QLabel>(controlRow("Label18"));
+    Label12 = place<QLabel>(controlRow("Label12"));
+    Label13 = place<QLabel>(controlRow("Label13"));
+    Label14 = place<QLabel>(controlRow("Label14"));
+    announcer = new Announcer(this);
+    announcer->setObjectName(QStringLiteral("announcer"));
 
-    for (const NamedBy &named : namedBy) {
-        QWidget *widget = control<QWidget>(named.control);
-        const QString caption = control<QLabel>(named.caption)->text();
-        if (named.result) {
-            widget->setAccessibleName(caption + QStringLiteral("（厘米）"));
-            // Selectable for copying (the context menu's Copy), yet it never
-            // takes the focus, as no label does.
-            control<QLabel>(named.control)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            widget->setFocusPolicy(Qt::NoFocus);
-        } else {
-            widget->setAccessibleName(caption);
-            widget->setAccessibleDescription(QStringLiteral("单位：厘米"));
-        }
-    }
-    QWidget *picture = control<QWidget>("Picture1");
-    picture->setAccessibleName(QStringLiteral("示意图"));
-    picture->setAccessibleDescription(QStringLiteral(
+    Picture1->setBackgroundRole(QPalette::Base);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setAccessibleName(QStringLiteral("示意图"));
+    Picture1->setAccessibleDescription(QStringLiteral(
         "一辆红色两厢车停在地面上，车头朝右对着墙，车灯离地高度和车子离墙距离用箭头标出"));
+    Label11->setWordWrap(false); // the status line stays on one line
 
-    control<QRadioButton>("Option1")->setChecked(true);
-    connect(control<QPushButton>("Command1"), &QPushButton::clicked, this,
-            &Form1::onCommand1Clicked);
-    connect(control<QRadioButton>("Option1"), &QRadioButton::clicked, this,
-            &Form1::onOption1Clicked);
-    connect(control<QRadioButton>("Option2"), &QRadioButton::clicked, this,
-            &Form1::onOption2Clicked);
+    // Keyboard order of the controls that take the focus; labels never do.
+    // Text3 is skipped while hidden.
+    const QWidget *const tabOrder[] = {Text1, Text2, Command1, Text3, Option1, Option2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
 
-    scale = captionScale();
-    placeControls();
-    control<QLineEdit>("Text1")->setFocus();
+    // Screen readers name each field and each result by its caption.
+    const std::pair<QWidget *, const QLabel *> namedBy[] = {
+        {Text1, Label1}, {Text2, Label2},  {Text3, Label19},
+        {Label6, Label4}, {Label5, Label3}, {Label17, Label16},
+    };
+    for (const auto &[control, caption] : namedBy)
+        control->setAccessibleName(caption->text());
+    for (QLineEdit *field : {Text1, Text2, Text3}) {
+        field->setAccessibleDescription(QStringLiteral("单位：厘米"));
+        field->installEventFilter(this);
+    }
+
+    Option1->setChecked(true);
+    connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
+    connect(Option2, &QRadioButton::toggled, this, &Form1::onOption2Toggled);
+
+    fitToFont();
+    Text1->setFocus();
 }
 
-template <typename T> T *Form1::control(const char *name) const
+Form1::~Form1() = default;
+
+template <typename T> T *Form1::place(const ControlRow &row)
 {
-    T *found = findChild<T *>(QLatin1StringView(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(found);
-    return found;
+    auto *control = new T(this);
+    control->setObjectName(QLatin1StringView(row.name));
+    if constexpr (std::is_same_v<T, QLabel>) {
+        control->setText(QString::fromUtf8(row.text));
+        control->setTextFormat(Qt::PlainText);
+        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control->setWordWrap(true);
+    } else if constexpr (std::is_same_v<T, QRadioButton>) {
+        control->setText(QString::fromUtf8(row.text));
+    } else if constexpr (std::is_same_v<T, QPushButton>) {
+        control->setText(QString::fromUtf8(row.text));
+        // Enter in a field must never press it.
+        control->setAutoDefault(false);
+        control->setDefault(false);
+    } else if constexpr (std::is_same_v<T, QLineEdit>) {
+        control->setMaxLength(std::numeric_limits<int>::max()); // QLineEdit stops at 32767 otherwise
+    }
+    if (row.flags & RedText) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        control->setPalette(palette);
+    }
+    if (row.flags & HiddenAtStart)
+        control->hide();
+    placed.append({control, &row});
+    return control;
 }
 
 int Form1::px(int twips) const
@@ -261,80 +219,86 @@ int Form1::px(int twips) const
     return qRound(twips * scale);
 }
 
-// The smallest scale, never below the design's 1/15 pixel per twip, at which
-// every caption stands inside its control in the current font. A larger
-// desktop font so grows the whole window in proportion.
-double Form1::captionScale() const
+// Finds the scale at which every caption fits in the current font, then
+// places every control and the car picture at it.
+void Form1::fitToFont()
 {
-    const double designScale = 1 / twipsPerPixel;
-    const auto isWrapping = [](const ControlRow &row) {
-        return row.kind == Kind::Label && row.height > 2 * oneLine;
-    };
-
-    // One-line captions, the options, the button and the fields need a size
-    // that grows in proportion to the scale: one pass finds the factor.
-    double factor = 1;
-    for (const ControlRow &row : controls) {
-        const QWidget *widget = control<QWidget>(row.name);
-        QSize needed;
-        switch (row.kind) {
+    QList<CaptionNeed> needs;
+    for (const auto &[control, row] : placed) {
+        const QFontMetrics metrics = control->fontMetrics();
+        CaptionNeed need{QSize(qRound(row->box.width / twipsPerPixel),
+                               qRound(row->box.height / twipsPerPixel)),
+                         {},
+                         {}};
+        const QString text = QString::fromUtf8(row->text);
+        switch (row->kind) {
         case Kind::Label:
-            if (isWrapping(row))
-                break;
-            for (const QString &text : textsOf(row))
-                needed = needed.expandedTo(
-                    widget->fontMetrics()
-                        .boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text)
-                        .size());
+            if (row->flags & Wraps) {
+                need.wrapped = [metrics, text](int width) {
+                    return metrics
+                        .boundingRect(QRect(0, 0, width, SHRT_MAX),
+                                      Qt::AlignLeft | Qt::TextWordWrap, text)
+                        .size();
+                };
+            } else if (control == Label11) {
+                need.oneLine = oneLineSize(metrics, statusTexts());
+            } else if (qobject_cast<ResultLabel *>(control)) {
+                need.oneLine = oneLineSize(metrics, {ResultLabel::widestShortNumber()});
+            } else {
+                need.oneLine = oneLineSize(metrics, {text});
+            }
             break;
         case Kind::Option:
         case Kind::Button:
-            needed.setWidth(widget->sizeHint().width());
+            need.oneLine.setWidth(control->sizeHint().width());
             break;
         case Kind::Field:
-            needed.setHeight(widget->minimumSizeHint().height());
+            need.oneLine.setHeight(control->minimumSizeHint().height());
             break;
         case Kind::Picture:
             break;
         }
-        factor = std::max({factor, needed.width() / (row.width * designScale),
-                           needed.height() / (row.height * designScale)});
+        needs.append(need);
     }
+    scale = layoutScale(needs);
 
-    // Wrapping captions do not grow in proportion: widen in 1% steps until
-    // each fits its box, up to four times the design size.
-    const auto wrapsInside = [&](const ControlRow &row) {
-        const int width = qRound(row.width * designScale * factor);
-        const int height = qRound(row.height * designScale * factor);
-        const QRect needed = control<QWidget>(row.name)->fontMetrics().boundingRect(
-            QRect(0, 0, width, SHRT_MAX), Qt::AlignLeft | Qt::TextWordWrap,
-            QString::fromUtf8(row.text));
-        return needed.width() <= width && needed.height() <= height;
-    };
-    for (const ControlRow &row : controls)
-        while (isWrapping(row) && factor < 4 && !wrapsInside(row))
-            factor *= 1.01;
-    return designScale * std::min(factor, 4.0);
+    for (const auto &[control, row] : placed)
+        control->setGeometry(px(row->box.left), px(row->box.top), px(row->box.width),
+                             px(row->box.height));
+    showCarPicture();
+    setFixedSize(px(clientWidth), px(clientHeight));
+    update();
 }
 
-void Form1::placeControls()
+// The car at the window's scale and the screen's pixel density, scaled down
+// from the smallest picture at least as large, so the height arrow meets the
+// headlamp at every font.
+void Form1::showCarPicture()
 {
-    for (const ControlRow &row : controls)
-        control<QWidget>(row.name)->setGeometry(px(row.left), px(row.top), px(row.width),
-                                                px(row.height));
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
+    const CarSource *source = std::find_if(std::begin(carSources), std::end(carSources) - 1,
+                                           [&](const CarSource &s) { return s.width >= size.width(); });
+    QImage car = readPng(source->file);
+    if (car.width() != size.width())
+        car = car.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(car);
+    pixmap.setDevicePixelRatio(ratio);
+    Picture1->setPixmap(pixmap);
+}
 
-    // The car keeps its proportion to the box around it; QIcon picks the @2x
-    // picture on high-density screens.
-    const QIcon car(QStringLiteral(":/car.png"));
-    control<QLabel>("Picture1")->setPixmap(car.pixmap(carPicture * (scale * twipsPerPixel)));
-
-    setFixedSize(px(clientWidth), px(clientHeight));
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's font changed: the captions need another scale.
+    if (event->type() == QEvent::FontChange && !placed.isEmpty())
+        fitToFont();
 }
 
 void Form1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    for (const LineRow &line : lines) {
+    for (const LineRow &line : lineRows) {
         const int width = std::max(1, qRound(line.widthPixels * scale * twipsPerPixel));
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
@@ -343,57 +307,125 @@ void Form1::paintEvent(QPaintEvent *)
 
 void Form1::onCommand1Clicked()
 {
-    const AimOutcome outcome = calculateAim({
-        control<QLineEdit>("Text1")->text(),
-        control<QLineEdit>("Text2")->text(),
-        control<QLineEdit>("Text3")->text(),
-        control<QRadioButton>("Option1")->isChecked() ? AimMethod::StandardSlope
-                                                      : AimMethod::RequiredReach,
-    });
-    QLabel *status = control<QLabel>("Label11");
-    status->setText(outcome.status);
+    const AimMethod method =
+        Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
+    const AimOutcome outcome =
+        calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
+    Label11->setText(outcome.failure ? failureText(*outcome.failure) : outcome.status);
     if (outcome.highBeamText)
-        control<QLabel>("Label5")->setText(*outcome.highBeamText);
+        Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        control<QLabel>("Label6")->setText(*outcome.lowBeamHeightText);
-    if (outcome.lowBeamReachText)
-        control<QLabel>("Label17")->setText(*outcome.lowBeamReachText);
-    if (outcome.failure)
-        status->setText(failureText(*outcome.failure));
+        Label6->showNumber(*outcome.lowBeamHeightText, toNumber(*outcome.lowBeamHeightText).value_or(0));
+    if (outcome.lowBeamReachText) {
+        if (method == AimMethod::StandardSlope)
+            Label17->showNumber(*outcome.lowBeamReachText, toNumber(*outcome.lowBeamReachText).value_or(0));
+        else
+            Label17->showTyped(*outcome.lowBeamReachText);
+    }
+
+    // Screen readers hear the status when there is one, else the three results.
+    QString message = Label11->text();
+    if (message.isEmpty()) {
+        const std::pair<const QLabel *, const ResultLabel *> rows[] = {
+            {Label4, Label6}, {Label3, Label5}, {Label16, Label17}};
+        QStringList spoken;
+        for (const auto &[caption, result] : rows)
+            spoken << caption->text() + u' ' + result->spokenText() + QStringLiteral(" 厘米");
+        message = spoken.join(QStringLiteral("，"));
+    }
+    announcer->announce(message);
 }
 
-void Form1::onOption1Clicked()
+// The reach row shows while the required-reach method is chosen, however it
+// was chosen; hiding it keeps what Text3 holds.
+void Form1::onOption2Toggled(bool checked)
 {
-    for (const char *name : reachRow)
-        control<QWidget>(name)->hide();
-}
-
-void Form1::onOption2Clicked()
-{
-    for (const char *name : reachRow)
-        control<QWidget>(name)->show();
+    for (QWidget *control : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(Text3),
+                             static_cast<QWidget *>(Label15)})
+        control->setVisible(checked);
 }
 
 void Form1::checkDigitKey(qint16 code)
 {
     if (code >= '0' && code <= '9')
         return;
+    // A fixed-size dialog: no minimise or maximise button in the title bar,
+    // which must hold the whole title.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, this,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    auto *grid = static_cast<QGridLayout *>(box.layout());
+    grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 4 +
+                                      box.fontMetrics().height() * 6,
+                                  0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
-// Each character key typed into a number field passes the digit check before
-// the field applies it. Focus moves and shortcuts are not characters.
+// What the field would type for this key: the key's text when the field puts
+// exactly that text in at the cursor, else nothing (shortcuts, Delete, focus
+// moves). A probe field holding the text around the cursor tries the key, so
+// the answer is what a field does with it, at a cost that does not grow with
+// the field's text.
+QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key) const
+{
+    if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return {};
+    const QString text = field->text();
+    const bool selected = field->hasSelectedText();
+    const qsizetype start = selected ? field->selectionStart() : field->cursorPosition();
+    const qsizetype length = selected ? field->selectedText().size() : 0;
+    constexpr qsizetype context = 8;
+    const qsizetype from = std::max<qsizetype>(0, start - context);
+    const qsizetype to = std::min(text.size(), start + length + context);
+
+    keyProbe->setText(text.mid(from, to - from));
+    if (selected)
+        keyProbe->setSelection(int(start - from), int(length));
+    else
+        keyProbe->setCursorPosition(int(start - from));
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                   key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                   key->isAutoRepeat(), key->count());
+    static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
+
+    QString typed = text.mid(from, to - from);
+    typed.replace(start - from, length, key->text());
+    return keyProbe->text() == typed ? key->text() : QString();
+}
+
+// Each character typed into a number field passes the digit check before the
+// field applies it: a key's text, a composed character, an input method's
+// committed text. Text still being composed and pasted text pass unchecked.
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    QString typed;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
-        const bool shortcut =
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        const bool focusMove = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (!key->text().isEmpty() && !shortcut && !focusMove)
-            checkDigitKey(qint16(key->text().at(0).unicode()));
+        const QString text = key->text();
+        if (text.size() == 1 && std::ranges::count(warnedEditingKeys, text.at(0).unicode()))
+            typed = text;
+        else
+            typed = typedText(static_cast<const QLineEdit *>(watched), key);
+    } else if (event->type() == QEvent::InputMethod) {
+        typed = static_cast<const QInputMethodEvent *>(event)->commitString();
+    }
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        checkDigitKey(qint16(typed.at(i).unicode()));
+        if (typed.at(i).isHighSurrogate() && i + 1 < typed.size() &&
+            typed.at(i + 1).isLowSurrogate())
+            ++i; // one warning for a character beyond the 16-bit range
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void installChineseQtTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }

@@ -3,10 +3,21 @@
 // The program's one window: a schematic of a car facing a wall with the
 // height, distance and reach fields placed in it, the method options, the
 // calculate button, the three result rows and an information block. Every
-// control sits at a fixed place given in twips; the window scales twips to
-// pixels so that each caption stands on one line in the desktop's font.
+// control sits at the fixed place that ui/form1_layout.h gives in twips; the
+// window scales twips to pixels so that each caption stands on one line in the
+// desktop's font, and scales anew when that font changes.
 
 #include <QWidget>
+
+#include <memory>
+
+class Announcer;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class ResultLabel;
+struct ControlRow;
 
 class Form1 : public QWidget
 {
@@ -14,27 +25,69 @@ class Form1 : public QWidget
 
 public:
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
 
     // Pixels per twip of the layout: 1/15 at the design font, more at larger fonts.
     double pixelsPerTwip() const { return scale; }
 
     // Warns with a message box when a typed character is not a digit 0-9; the
-    // key still takes effect once the box is closed.
+    // character still takes effect once the box is closed.
     void checkDigitKey(qint16 code);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onCommand1Clicked();
-    void onOption1Clicked();
-    void onOption2Clicked();
+    void onOption2Toggled(bool checked);
 
-    template <typename T> T *control(const char *name) const;
-    double captionScale() const;
-    void placeControls();
+    template <typename T> T *place(const ControlRow &row);
+    void fitToFont();
+    void showCarPicture();
+    QString typedText(const QLineEdit *field, const QKeyEvent *key) const;
     int px(int twips) const;
 
+    struct Placed {
+        QWidget *control;
+        const ControlRow *row;
+    };
+    QList<Placed> placed; // every control with its row, in the rows' order
+
+    QLabel *Picture1;
+    QLabel *Label2;
+    QLineEdit *Text2;
+    QLabel *Label9;
+    QRadioButton *Option1;
+    QRadioButton *Option2;
+    QLabel *Label19;
+    QLineEdit *Text3;
+    QLabel *Label15;
+    QLabel *Label11;
+    QPushButton *Command1;
+    QLabel *Label1;
+    QLineEdit *Text1;
+    QLabel *Label7;
+    QLabel *Label4;
+    ResultLabel *Label6;
+    QLabel *Label10;
+    QLabel *Label3;
+    ResultLabel *Label5;
+    QLabel *Label8;
+    QLabel *Label16;
+    ResultLabel *Label17;
+    QLabel *Label18;
+    QLabel *Label12;
+    QLabel *Label13;
+    QLabel *Label14;
+
+    Announcer *announcer;                 // what a press gave, for screen readers
+    std::unique_ptr<QLineEdit> keyProbe;  // never shown: tells what a key would type
     double scale = 1.0 / 15;
 };
+
+// Loads Qt's own Simplified Chinese texts (the buttons of message boxes, the
+// fields' context menus), whatever the locale, since the window speaks Chinese
+// only. Without the translation file Qt's texts stay English.
+void installChineseQtTexts();

@@ -1,0 +1,22 @@
+#pragma once
+
+// Tells screen readers what a press of the calculate button gave. Qt has no
+// announcement call: this invisible widget has the notification role and is
+// shown anew, with the message as its name, for each announcement, which
+// screen readers such as Orca speak as a notification.
+
+#include <QWidget>
+
+class Announcer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *parent = nullptr);
+
+    void announce(const QString &message);
+};
+
+// The accessible interface of an Announcer, for the window's accessibility factory.
+class QAccessibleInterface;
+QAccessibleInterface *accessibleAnnouncer(QObject *object);

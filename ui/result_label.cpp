@@ -1,0 +1,207 @@
+#include "result_label.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+
+#include <limits>
+
+namespace
+{
+
+// The most characters of a result that a tooltip or a screen reader gets; a
+// longer text is cut there and ends in "…" (a huge tooltip freezes the window).
+constexpr qsizetype spokenLimit = 300;
+
+// The most characters of a typed text that are measured for the label; no
+// label shows as many.
+constexpr qsizetype measuredLimit = 512;
+
+constexpr QChar ellipsis(0x2026);
+
+QString bounded(const QString &text, qsizetype limit)
+{
+    return text.size() <= limit ? text : text.left(limit) + ellipsis;
+}
+
+// A number as toText writes it, to a given count of significant digits.
+QString numberText(double value, int digits)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale.toString(value == 0 ? 0.0 : value, 'g', digits);
+}
+
+// A number of a locale that writes right to left or with other digits than
+// ASCII ones is isolated in the locale's direction, so that its sign and
+// exponent stand where the locale puts them within the left-to-right window.
+QString isolated(const QString &number)
+{
+    const QLocale locale;
+    const bool rightToLeft = locale.textDirection() == Qt::RightToLeft;
+    if (!rightToLeft && locale.zeroDigit() == QStringLiteral("0"))
+        return number;
+    const QChar isolate(rightToLeft ? 0x2067 : 0x2066); // RLI or LRI
+    return isolate + number + QChar(0x2069);            // ... PDI
+}
+
+bool fits(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.horizontalAdvance(text) <= width;
+}
+
+class ResultAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit ResultAccessible(ResultLabel *resultLabel)
+        : QAccessibleWidget(resultLabel, QAccessible::StaticText), label(resultLabel)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The name is the caption and the description the unit, both set on the
+    // label; the value is the result.
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return label->spokenText();
+        return QAccessibleWidget::text(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return label->spokenText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(label->spokenText().size()); }
+
+    // Nothing of the value can be selected or scrolled through a screen reader.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    ResultLabel *label;
+};
+
+} // namespace
+
+QAccessibleInterface *accessibleResultLabel(QObject *object)
+{
+    return new ResultAccessible(static_cast<ResultLabel *>(object));
+}
+
+ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+    // Selectable for copying, yet it never takes the focus, as no label does.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleDescription(QStringLiteral("厘米"));
+}
+
+void ResultLabel::showNumber(const QString &text, double number)
+{
+    whole = text;
+    value = number;
+    refit();
+}
+
+void ResultLabel::showTyped(const QString &text)
+{
+    whole = text;
+    value.reset();
+    refit();
+}
+
+QString ResultLabel::spokenText() const
+{
+    return whole.isEmpty() ? QStringLiteral("无结果") : bounded(whole, spokenLimit);
+}
+
+QString ResultLabel::widestShortNumber()
+{
+    return isolated(numberText(-8 * std::numeric_limits<double>::min(), 1));
+}
+
+void ResultLabel::refit()
+{
+    const QString before = text();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    QString shown;
+    if (value) {
+        shown = isolated(whole);
+        for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
+            shown = isolated(numberText(*value, digits));
+    } else {
+        // One line: a typed text ends at its first line break.
+        qsizetype end = std::min(whole.size(), measuredLimit);
+        for (qsizetype i = 0; i < end; ++i) {
+            const QChar c = whole.at(i);
+            if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                end = i;
+        }
+        shown = whole.left(end);
+        if (end < whole.size())
+            shown += ellipsis;
+        shown = metrics.elidedText(shown, Qt::ElideRight, width);
+    }
+    setText(shown);
+    setToolTip(shown == whole ? QString() : bounded(whole, spokenLimit));
+    if (shown != before) {
+        QAccessibleTextUpdateEvent event(this, 0, before, spokenText());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ResultLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void ResultLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        refit();
+}
+
+// One entry that copies the whole result, whatever part of it is shown.
+void ResultLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("复制"));
+    copy->setEnabled(!whole.isEmpty());
+    if (menu.exec(event->globalPos()) == copy)
+        QGuiApplication::clipboard()->setText(whole);
+}

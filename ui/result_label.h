@@ -1,0 +1,51 @@
+#pragma once
+
+// A result row's value: one line that never shows part of a number. A result
+// that fits its label is shown whole; a computed number that does not is shown
+// rounded to the most significant digits that fit, as a spreadsheet cell
+// narrows a number; a text shown as typed that does not fit shows its start and
+// "…". The whole text stays reachable as the tooltip, through "复制" in the
+// context menu, and to screen readers, which read the label as its caption, its
+// value and the unit.
+
+#include <QLabel>
+
+#include <optional>
+
+class ResultLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ResultLabel(QWidget *parent = nullptr);
+
+    // A number computed by the window, given both as its text and its value.
+    void showNumber(const QString &text, double value);
+    // A text shown as the user typed it.
+    void showTyped(const QString &text);
+
+    // The result as calculated, not shortened; empty before the first result.
+    const QString &wholeText() const { return whole; }
+    // What a screen reader reads as the value: the whole text, bounded to its
+    // first few hundred characters, or "无结果" when there is none yet.
+    QString spokenText() const;
+
+    // The widest number a result label must hold: the most negative exponent
+    // form at one significant digit, in the default locale.
+    static QString widestShortNumber();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void refit();
+
+    QString whole;
+    std::optional<double> value; // present for a computed number
+};
+
+// The accessible interface of a ResultLabel, for the window's accessibility factory.
+class QAccessibleInterface;
+QAccessibleInterface *accessibleResultLabel(QObject *object);
