@@ -1,0 +1,185 @@
+"""Drives a running Velarin through the clients its users have: the AT-SPI
+accessibility tree (as screen readers see it) and X key presses (xdotool).
+
+Used by the real-client tests inside session.sh, which provides the display,
+the session bus and the accessibility bus. Every wait here is bounded.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+FAILURES = []
+
+
+def check(condition, what):
+    """Records a failed check (and says so) without stopping the test."""
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        FAILURES.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets the AT-SPI client handle its events for a while."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.01)
+
+
+def wait_for(what, probe, seconds=10):
+    """Returns probe()'s first true value within seconds, else None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            value = probe()
+        except GLib.Error:
+            value = None
+        if value:
+            return value
+        pump(0.1)
+    print(f"timed out after {seconds} s waiting for {what}", flush=True)
+    return None
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True, timeout=10)
+
+
+def text_of(accessible):
+    """The whole text of an object's Text interface, or None without one."""
+    try:
+        return accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def descendants(accessible):
+    yield accessible
+    for child in accessible:
+        if child is not None:
+            yield from descendants(child)
+
+
+def find(root, role, name, description=None):
+    """The one descendant with that role and name (and description, if given)."""
+    found = [
+        a
+        for a in descendants(root)
+        if a.getRole() == role
+        and a.name == name
+        and (description is None or a.description == description)
+    ]
+    return found[0] if len(found) == 1 else None
+
+
+def dump(root, out=sys.stdout):
+    """Prints the tree with roles, names, descriptions, texts and states."""
+
+    def walk(accessible, depth):
+        states = accessible.getState()
+        showing = "showing" if states.contains(pyatspi.STATE_SHOWING) else "hidden"
+        print(
+            "  " * depth
+            + f"{accessible.getRoleName()} name={accessible.name!r}"
+            + f" description={accessible.description!r}"
+            + f" text={text_of(accessible)!r} {showing}",
+            file=out,
+        )
+        for child in accessible:
+            if child is not None:
+                walk(child, depth + 1)
+
+    walk(root, 0)
+    out.flush()
+
+
+class Velarin:
+    """The program started on the session's display, as an AT-SPI application."""
+
+    def __init__(self, program, extra_env=None):
+        self.log = tempfile.NamedTemporaryFile(prefix="velarin-", suffix=".log")
+        env = dict(
+            os.environ,
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_QPA_PLATFORM="xcb",
+            LANG="C.UTF-8",
+            **(extra_env or {}),
+        )
+        env.pop("LC_ALL", None)
+        self.process = subprocess.Popen([program], env=env, stderr=self.log)
+        self.app = wait_for("the application velarin on the AT-SPI desktop", self._app)
+        self.window = self.app and wait_for("its window", self._window)
+        self.x_window = self.window and wait_for("its X window", self._x_window)
+
+    def _app(self):
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.name == "velarin":
+                return app
+        return None
+
+    def _window(self):
+        windows = [w for w in self.app if w is not None and w.name == "Velarin V1.1"]
+        return windows[0] if windows else None
+
+    def _x_window(self):
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+            capture_output=True,
+            text=True,
+            timeout=10,
+        ).stdout.split()
+        return found[0] if found else None
+
+    def activate(self):
+        xdotool("windowactivate", "--sync", self.x_window)
+
+    def close(self):
+        """Closes the window as a user does (Alt+F4 to openbox) and checks that
+        the program ends cleanly, with no sanitizer report."""
+        if self.process.poll() is None and self.x_window:
+            try:
+                self.activate()
+                xdotool("key", "alt+F4")
+                self.process.wait(timeout=15)
+            except (subprocess.SubprocessError, OSError):
+                pass
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+            check(False, "the program ends when its window is closed")
+        else:
+            check(
+                self.process.returncode == 0,
+                f"the program ends with status 0 (got {self.process.returncode})",
+            )
+        self.log.seek(0)
+        output = self.log.read().decode(errors="replace")
+        if output:
+            print("--- the program's output:\n" + output, flush=True)
+        check(
+            "Sanitizer" not in output and "runtime error" not in output,
+            "no sanitizer report from the program",
+        )
+        self.log.close()
+
+
+def finish():
+    """Exits with the tests' verdict."""
+    if FAILURES:
+        print("failed checks:", *FAILURES, sep="\n  ", flush=True)
+        sys.exit(1)
+    print("all checks passed", flush=True)
+    sys.exit(0)
