@@ -26,7 +26,8 @@ done
 if [ ${#unformatted[@]} -gt 0 ]; then
     echo "check-style: not formatted as .clang-format says (clang-format -i FILE fixes it):" >&2
     printf '  %s\n' "${unformatted[@]}" >&2
-    clang-format --style=file --dry-run "${unformatted[0]}" 2>&1 | head -n 20 >&2
+    echo "The first of them:" >&2
+    { clang-format --style=file --dry-run "${unformatted[0]}" 2>&1 || true; } | head -n 20 >&2
     status=1
 fi
 
