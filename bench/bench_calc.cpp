@@ -30,6 +30,33 @@ void BM_CalculateAim_StandardSlope(benchmark::State &state)
 }
 BENCHMARK(BM_CalculateAim_StandardSlope)->Unit(benchmark::kMicrosecond);
 
+// What the standard-slope press above cannot do without: its four conversions
+// through a locale built beforehand with the options toNumber and toText use,
+// two texts to numbers and its two results to texts.
+void BM_ConversionsAlone_StandardSlope(benchmark::State &state)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QString height = QStringLiteral("65");
+    const QString distance = QStringLiteral("300");
+    const double lowBeam = 65 - 300 * SlopeDrop / SlopeRun;
+    const double reach = 65 * SlopeRun / SlopeDrop;
+    for (auto _ : state) {
+        bool ok = false;
+        double h = locale.toDouble(height, &ok);
+        benchmark::DoNotOptimize(h);
+        benchmark::DoNotOptimize(ok);
+        double d = locale.toDouble(distance, &ok);
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(ok);
+        QString lowBeamText = locale.toString(lowBeam, 'g', 6);
+        benchmark::DoNotOptimize(lowBeamText);
+        QString reachText = locale.toString(reach, 'g', 6);
+        benchmark::DoNotOptimize(reachText);
+    }
+}
+BENCHMARK(BM_ConversionsAlone_StandardSlope)->Unit(benchmark::kMicrosecond);
+
 // The same car, aimed for a low beam that reaches 4000 cm.
 void BM_CalculateAim_RequiredReach(benchmark::State &state)
 {

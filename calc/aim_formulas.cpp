@@ -1,4 +1,4 @@
-#include "aim_formulas.h"
+#include "aim_formulas_p.h"
 
 #include <QLocale>
 
@@ -60,16 +60,6 @@ QString plainText(QString text)
     return text;
 }
 
-// The default locale with the number options stated: QLocale() adds group
-// separators on output and accepts them on input, and "1,520" means 1520 in one
-// locale and 1.52 in another.
-QLocale numberLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
 AimValue failure(AimFailure why)
 {
     return {0, why};
@@ -96,52 +86,97 @@ QLocale userNumberLocale()
     return QLocale::c();
 }
 
-std::optional<double> toNumber(const QString &text)
+// The default locale with the number options stated: QLocale() adds group
+// separators on output and accepts them on input, and "1,520" means 1520 in one
+// locale and 1.52 in another. Stating them copies the locale's private data,
+// which costs as much as a short conversion, so the result is kept for as long
+// as the default locale stays the same (locales compare equal when they have the
+// same data and options, which is what a conversion sees).
+const QLocale &numberLocale()
+{
+    struct Cached {
+        QLocale source;  // the default locale it was made from
+        QLocale numbers; // the same with the number options stated
+    };
+    thread_local std::optional<Cached> cached;
+    QLocale current;
+    if (!cached || cached->source != current) {
+        QLocale numbers = current;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        cached = Cached{current, numbers};
+    }
+    return cached->numbers;
+}
+
+std::optional<double> toNumber(const QString &text, const QLocale &numbers)
 {
     bool ok = false;
-    const double value = numberLocale().toDouble(plainText(text), &ok);
+    const double value = numbers.toDouble(plainText(text), &ok);
     // QLocale reads "nan" and "inf" as numbers; a length never is one.
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-QString toText(double value)
+std::optional<double> toNumber(const QString &text)
+{
+    return toNumber(text, numberLocale());
+}
+
+QString toText(double value, const QLocale &numbers)
 {
     if (value == 0)
         value = 0; // a negative zero shows as "0", not "-0"
-    return numberLocale().toString(value, 'g', 6);
+    return numbers.toString(value, 'g', 6);
 }
 
-AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,
-                       const QString &reachText)
+QString toText(double value)
 {
-    const std::optional<double> height = toNumber(heightText);
-    if (!height)
-        return failure(AimFailure::NotANumber);
-    const std::optional<double> distance = toNumber(distanceText);
-    if (!distance)
-        return failure(AimFailure::NotANumber);
-    const Extended h = *height;
-    const Extended d = *distance;
+    return toText(value, numberLocale());
+}
 
-    if (method == AimMethod::StandardSlope) {
-        // Finite inputs and a non-zero divisor: nothing here can fault.
-        return roundToDouble(h - (d * SlopeDrop) / SlopeRun);
-    }
+AimValue standardSlopeHeight(double height, double distance)
+{
+    // Finite inputs and a non-zero divisor: nothing faults before the rounding.
+    return roundToDouble(Extended(height) - (Extended(distance) * SlopeDrop) / SlopeRun);
+}
 
+AimValue requiredReachHeight(double height, double distance, double reach)
+{
     // D x H is exact in range; it is rounded to double before the division.
-    const double product = static_cast<double>(d * h);
-    const std::optional<double> reach = toNumber(reachText);
-    if (!reach)
-        return failure(AimFailure::NotANumber);
+    const double product = static_cast<double>(Extended(distance) * Extended(height));
     // Decided from the operands: floating-point status flags are not reliable
     // under optimisation. A zero reach divides a product by zero, or 0 by 0.
-    if (*reach == 0)
+    if (reach == 0)
         return failure(AimFailure::DivisionByZero);
     if (!std::isfinite(product))
         return failure(AimFailure::BeyondDoubleRange);
-    return roundToDouble(h - Extended(product) / *reach);
+    return roundToDouble(Extended(height) - Extended(product) / reach);
+}
+
+AimValue standardSlopeReach(double height)
+{
+    return roundToDouble((Extended(height) * SlopeRun) / SlopeDrop);
+}
+
+// The texts are converted in a fixed order, H, D, then R, and the first that
+// is no number stops the computation before any arithmetic fault is looked for.
+AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,
+                       const QString &reachText)
+{
+    const QLocale &numbers = numberLocale();
+    const std::optional<double> height = toNumber(heightText, numbers);
+    if (!height)
+        return failure(AimFailure::NotANumber);
+    const std::optional<double> distance = toNumber(distanceText, numbers);
+    if (!distance)
+        return failure(AimFailure::NotANumber);
+    if (method == AimMethod::StandardSlope)
+        return standardSlopeHeight(*height, *distance);
+    const std::optional<double> reach = toNumber(reachText, numbers);
+    if (!reach)
+        return failure(AimFailure::NotANumber);
+    return requiredReachHeight(*height, *distance, *reach);
 }
 
 AimValue lowBeamReach(const QString &heightText)
@@ -149,5 +184,5 @@ AimValue lowBeamReach(const QString &heightText)
     const std::optional<double> height = toNumber(heightText);
     if (!height)
         return failure(AimFailure::NotANumber);
-    return roundToDouble((Extended(*height) * SlopeRun) / SlopeDrop);
+    return standardSlopeReach(*height);
 }

@@ -1,5 +1,7 @@
 #include "calculate_aim.h"
 
+#include "aim_formulas_p.h"
+
 namespace
 {
 
@@ -24,21 +26,36 @@ AimOutcome calculateAim(const AimFields &fields)
     // The high beam is aimed level: its target is the height exactly as typed.
     outcome.highBeamText = fields.heightText;
 
-    const AimValue height =
-        lowBeamHeight(fields.method, fields.heightText, fields.distanceText, fields.reachText);
+    // Each text is converted once, in the order the formulas convert them (H,
+    // D, then R), through one locale for the whole press.
+    const QLocale &numbers = numberLocale();
+    const std::optional<double> height = toNumber(fields.heightText, numbers);
     if (!height)
-        return failedWith(outcome, *height.failure);
+        return failedWith(outcome, AimFailure::NotANumber);
+    const std::optional<double> distance = toNumber(fields.distanceText, numbers);
+    if (!distance)
+        return failedWith(outcome, AimFailure::NotANumber);
 
+    AimValue lowBeam;
     if (fields.method == AimMethod::StandardSlope) {
+        lowBeam = standardSlopeHeight(*height, *distance);
+        if (!lowBeam)
+            return failedWith(outcome, *lowBeam.failure);
         // Fails only when the reach of a huge height leaves the double range;
         // then neither low-beam text is shown, as for a failed height.
-        const AimValue reach = lowBeamReach(fields.heightText);
+        const AimValue reach = standardSlopeReach(*height);
         if (!reach)
             return failedWith(outcome, *reach.failure);
-        outcome.lowBeamReachText = toText(reach.value);
+        outcome.lowBeamReachText = toText(reach.value, numbers);
     } else {
+        const std::optional<double> reach = toNumber(fields.reachText, numbers);
+        if (!reach)
+            return failedWith(outcome, AimFailure::NotANumber);
+        lowBeam = requiredReachHeight(*height, *distance, *reach);
+        if (!lowBeam)
+            return failedWith(outcome, *lowBeam.failure);
         outcome.lowBeamReachText = fields.reachText;
     }
-    outcome.lowBeamHeightText = toText(height.value);
+    outcome.lowBeamHeightText = toText(lowBeam.value, numbers);
     return outcome;
 }

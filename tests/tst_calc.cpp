@@ -78,6 +78,7 @@ private slots:
     void followsUserNumberLocale();
     void formatsResults_data();
     void formatsResults();
+    void followsDefaultLocaleChanges();
 
     void computesFormulas_data();
     void computesFormulas();
@@ -279,6 +280,40 @@ void TestCalc::formatsResults()
     QCOMPARE(toText(value), text);
 }
 
+// The conversions follow each change of the default locale, back and forth,
+// whatever number options the new default carries.
+void TestCalc::followsDefaultLocaleChanges()
+{
+    QLocale germanWithGroups(QLocale::German, QLocale::Germany);
+    germanWithGroups.setNumberOptions(QLocale::DefaultNumberOptions);
+    struct Step {
+        QLocale locale;
+        const char *height;  // typed into the height field
+        const char *lowBeam; // the low-beam height at 1000 cm, or absent
+        const char *reach;   // the low-beam reach, or absent
+        bool converts;       // the height is a number in that locale
+    };
+    const Step steps[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), "65.5", "58.9211", "9956", true},
+        {QLocale(QLocale::German, QLocale::Germany), "65,5", "58,9211", "9956", true},
+        {QLocale(QLocale::Chinese, QLocale::China), "65,5", "(absent)", "(absent)", false},
+        {germanWithGroups, "6.555", "(absent)", "(absent)", false},
+        {germanWithGroups, "6555", "6548,42", "996360", true},
+        {QLocale::c(), "65.5", "58.9211", "9956", true},
+    };
+    LocaleScope scope(QLocale::c());
+    for (const Step &step : steps) {
+        QLocale::setDefault(step.locale);
+        const AimOutcome outcome =
+            calculateAim({"1000", step.height, "", AimMethod::StandardSlope});
+        const QString where = step.locale.name() + QStringLiteral(" ") + step.height;
+        QVERIFY2(shown(outcome.lowBeamHeightText) == step.lowBeam, qPrintable(where));
+        QVERIFY2(shown(outcome.lowBeamReachText) == step.reach, qPrintable(where));
+        QVERIFY2(toNumber(QString::fromUtf8(step.height)).has_value() == step.converts,
+                 qPrintable(where));
+    }
+}
+
 void TestCalc::computesFormulas_data()
 {
     QTest::addColumn<AimMethod>("method");
@@ -396,6 +431,8 @@ void TestCalc::reportsFormulaFailures()
     QFETCH(QString, reach);
     QFETCH(std::optional<AimFailure>, failure);
     QCOMPARE(shown(lowBeamHeight(method, height, distance, reach).failure), shown(failure));
+    // The command, which converts each text once, stops at the same failure.
+    QCOMPARE(shown(calculateAim({distance, height, reach, method}).failure), shown(failure));
 }
 
 void TestCalc::calculatesOutcome_data()
@@ -703,6 +740,26 @@ void TestCalc::agreesWithQuadPrecisionOracle()
             QVERIFY2(magnitude(Quad(gotReach.value) - Quad(wantReach.value)) <=
                          ulp(wantReach.value) + magnitude(Quad(h) * 152) / Quad(1ULL << 62),
                      qPrintable(hText + ": " + exact(gotReach.value)));
+
+        // The command, which converts each text once, gives what the formulas
+        // on the texts give, failures included.
+        for (const AimMethod method : {AimMethod::StandardSlope, AimMethod::RequiredReach}) {
+            const bool slope = method == AimMethod::StandardSlope;
+            const AimValue height = lowBeamHeight(method, hText, dText, rText);
+            const std::optional<AimFailure> failure = height.failure ? height.failure
+                                                      : slope        ? gotReach.failure
+                                                                     : std::nullopt;
+            const AimOutcome outcome = calculateAim({dText, hText, rText, method});
+            const QString where = QStringLiteral("command, method %1, H %2, D %3, R %4")
+                                      .arg(int(method))
+                                      .arg(hText, dText, rText);
+            QVERIFY2(shown(outcome.failure) == shown(failure), qPrintable(where));
+            if (failure)
+                continue;
+            QVERIFY2(shown(outcome.lowBeamHeightText) == toText(height.value), qPrintable(where));
+            QVERIFY2(shown(outcome.lowBeamReachText) == (slope ? toText(gotReach.value) : rText),
+                     qPrintable(where));
+        }
     }
     qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
 }
