@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch folder and checks its
-# files and its control fields.
+# files, its control fields and its changelog, then runs lintian on it.
 # Usage: test-deb.sh CPACK BUILD_DIR SCRATCH_DIR FILE_LIST VERSION
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 file_list=$4 version=$5
@@ -61,4 +61,17 @@ readelf -d "$work/root/usr/bin/velarin" >"$work/dynamic"
 ! grep -E 'RPATH|RUNPATH' "$work/dynamic" || fail "the packaged program carries a library search path"
 [[ "$(file -b "$work/root/usr/bin/velarin")" == *", stripped"* ]] || fail "the packaged program is not stripped"
 
-echo "PASS: the Debian package holds the program and says what it needs"
+# The changelog's latest entry is this release, in Debian's format.
+zcat "$work/root/usr/share/doc/velarin/changelog.gz" >"$work/changelog"
+dpkg-parsechangelog -l "$work/changelog" >"$work/parsed" 2>"$work/parsechangelog.log" ||
+    fail "dpkg-parsechangelog cannot read the changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's latest entry is $(dpkg-parsechangelog -l "$work/changelog" -S Version), not $version"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = velarin ] || fail "the changelog is not velarin's"
+
+# Lintian's errors and warnings fail the test; its informational tags are shown.
+echo "Lintian:"
+lintian --display-info --fail-on error,warning "$deb" 2>"$work/lintian-stderr.log" | tee "$work/lintian.log" ||
+    fail "lintian finds errors or warnings in $(basename "$deb")"
+
+echo "PASS: the Debian package holds the program and says what it needs, and lintian passes it"
