@@ -60,6 +60,8 @@ dpkg-deb -x "$deb" "$work/root"
 readelf -d "$work/root/usr/bin/velarin" >"$work/dynamic"
 ! grep -E 'RPATH|RUNPATH' "$work/dynamic" || fail "the packaged program carries a library search path"
 [[ "$(file -b "$work/root/usr/bin/velarin")" == *", stripped"* ]] || fail "the packaged program is not stripped"
+readelf -S "$work/root/usr/bin/velarin" >"$work/sections"
+! grep -qF ' .comment ' "$work/sections" || fail "the packaged program keeps its .comment section"
 
 # The changelog's latest entry is this release, in Debian's format.
 zcat "$work/root/usr/share/doc/velarin/changelog.gz" >"$work/changelog"
