@@ -47,6 +47,7 @@ AimOutcome calculateAim(const AimFields &fields)
         if (!reach)
             return failedWith(outcome, *reach.failure);
         outcome.lowBeamReachText = toText(reach.value, numbers);
+        outcome.lowBeamReach = reach.value;
     } else {
         const std::optional<double> reach = toNumber(fields.reachText, numbers);
         if (!reach)
@@ -57,5 +58,6 @@ AimOutcome calculateAim(const AimFields &fields)
         outcome.lowBeamReachText = fields.reachText;
     }
     outcome.lowBeamHeightText = toText(lowBeam.value, numbers);
+    outcome.lowBeamHeight = lowBeam.value;
     return outcome;
 }

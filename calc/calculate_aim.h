@@ -23,7 +23,11 @@ struct AimOutcome {
     std::optional<QString> highBeamText;      // high-beam height on the wall
     std::optional<QString> lowBeamHeightText; // low-beam cut-off height on the wall
     std::optional<QString> lowBeamReachText;  // low-beam reach
-    bool failed = false;                      // a conversion or arithmetic failure ended it
+    // The numbers behind the computed texts, for a window that must show one
+    // in fewer digits. A reach shown as typed has no number here.
+    std::optional<double> lowBeamHeight; // cm, present with a computed lowBeamHeightText
+    std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
+    bool failed = false;                 // a conversion or arithmetic failure ended it
     std::optional<AimFailure> failure;        // which one, present exactly when failed
 };
 

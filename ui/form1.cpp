@@ -315,10 +315,10 @@ void Form1::onCommand1Clicked()
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        Label6->showNumber(*outcome.lowBeamHeightText, toNumber(*outcome.lowBeamHeightText).value_or(0));
+        Label6->showNumber(*outcome.lowBeamHeightText, outcome.lowBeamHeight.value_or(0));
     if (outcome.lowBeamReachText) {
-        if (method == AimMethod::StandardSlope)
-            Label17->showNumber(*outcome.lowBeamReachText, toNumber(*outcome.lowBeamReachText).value_or(0));
+        if (outcome.lowBeamReach)
+            Label17->showNumber(*outcome.lowBeamReachText, *outcome.lowBeamReach);
         else
             Label17->showTyped(*outcome.lowBeamReachText);
     }
