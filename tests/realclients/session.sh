@@ -41,7 +41,7 @@ end_session() {
 }
 trap 'rm -rf "$scratch"' EXIT
 
-# shellcheck source=../../scripts/xvfb.sh
+# shellcheck source=scripts/xvfb.sh
 source "$here/../../scripts/xvfb.sh"
 start_xvfb "$scratch/xvfb.log"
 # Replaces the trap start_xvfb chained: this one ends Xvfb itself, after the
