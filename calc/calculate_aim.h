@@ -28,7 +28,7 @@ struct AimOutcome {
     std::optional<double> lowBeamHeight; // cm, present with a computed lowBeamHeightText
     std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
     bool failed = false;                 // a conversion or arithmetic failure ended it
-    std::optional<AimFailure> failure;        // which one, present exactly when failed
+    std::optional<AimFailure> failure;   // which one, present exactly when failed
 };
 
 AimOutcome calculateAim(const AimFields &fields);

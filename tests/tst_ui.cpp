@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +33,11 @@ public:
         QString text;
         QMessageBox::Icon icon;
         qsizetype buttons;
+        QString buttonText;
         QString fieldText; // the field's text while the box was open
+        Qt::WindowFlags flags;
+        QSize minimumSize, maximumSize;
+        QWidget *parent;
     };
 
     explicit MessageBoxWatcher(const QLineEdit *watched = nullptr) : field(watched)
@@ -49,8 +54,11 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
+        const QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                     field ? field->text() : QString()});
+                     ok ? ok->text() : QString(), field ? field->text() : QString(),
+                     box->windowFlags(), box->minimumSize(), box->maximumSize(),
+                     box->parentWidget()});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
@@ -85,7 +93,11 @@ private slots:
 
     void checksDigitKeys_data();
     void checksDigitKeys();
+    void checksInputMethodCommits_data();
+    void checksInputMethodCommits();
     void enterDoesNotPressButton();
+    void showsBoxForRealWindowManagers();
+    void speaksQtTextsInChinese();
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
@@ -123,6 +135,7 @@ private:
 void TestUi::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installChineseQtTexts(); // as the program does
 }
 
 void TestUi::init()
@@ -360,18 +373,40 @@ void TestUi::checksDigitKeys_data()
     QTest::addColumn<QString>("after");
 
     const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
     QTest::newRow("digit") << "6" << int(Qt::Key_7) << "" << none << 0 << "67";
     QTest::newRow("decimal point") << "65" << int(Qt::Key_Period) << "" << none << 1 << "65.";
     QTest::newRow("minus") << "" << int(Qt::Key_Minus) << "" << none << 1 << "-";
     QTest::newRow("letter") << "8" << int(Qt::Key_A) << "" << none << 1 << "8a";
     QTest::newRow("Chinese character") << "8" << int(Qt::Key_unknown) << "米" << none << 1 << "8米";
     QTest::newRow("full-width digit") << "" << int(Qt::Key_unknown) << "８" << none << 1 << "８";
+    QTest::newRow("character beyond 16 bits")
+        << "8" << int(Qt::Key_unknown) << "𝟘" << none << 1 << "8𝟘";
+    QTest::newRow("composed by a dead key")
+        << "8" << int(Qt::Key_Eacute) << "é" << none << 1 << "8é";
+    QTest::newRow("dead circumflex and 5")
+        << "8" << int(Qt::Key_unknown) << "⁵" << none << 1 << "8⁵";
+    QTest::newRow("key of two characters, one a digit")
+        << "8" << int(Qt::Key_unknown) << "1a" << none << 1 << "81a";
+    QTest::newRow("Alt and a letter")
+        << "8" << int(Qt::Key_A) << "a" << int(Qt::AltModifier) << 1 << "8a";
+    QTest::newRow("Super and a letter")
+        << "8" << int(Qt::Key_A) << "a" << int(Qt::MetaModifier) << 1 << "8a";
+    QTest::newRow("Ctrl+Alt as AltGr")
+        << "8" << int(Qt::Key_At) << "@" << int(Qt::ControlModifier | Qt::AltModifier) << 1 << "8@";
     QTest::newRow("backspace") << "65" << int(Qt::Key_Backspace) << "" << none << 1 << "6";
     QTest::newRow("enter") << "65" << int(Qt::Key_Return) << "" << none << 1 << "65";
     QTest::newRow("escape") << "65" << int(Qt::Key_Escape) << "" << none << 1 << "65";
+    QTest::newRow("delete edits without a warning")
+        << "65" << int(Qt::Key_Delete) << "\x7f" << none << 0 << "65";
     QTest::newRow("arrow has no character") << "65" << int(Qt::Key_Left) << "" << none << 0 << "65";
-    QTest::newRow("ctrl shortcut")
-        << "65" << int(Qt::Key_A) << "" << int(Qt::ControlModifier) << 0 << "65";
+    QTest::newRow("home") << "65" << int(Qt::Key_Home) << "" << none << 0 << "65";
+    QTest::newRow("end") << "65" << int(Qt::Key_End) << "" << none << 0 << "65";
+    QTest::newRow("select all") << "65" << int(Qt::Key_A) << "" << ctrl << 0 << "65";
+    QTest::newRow("copy") << "65" << int(Qt::Key_C) << "" << ctrl << 0 << "65";
+    QTest::newRow("cut of nothing") << "65" << int(Qt::Key_X) << "" << ctrl << 0 << "65";
+    QTest::newRow("paste, unchecked") << "65" << int(Qt::Key_V) << "" << ctrl << 0 << "65x.";
+    QTest::newRow("undo") << "65" << int(Qt::Key_Z) << "" << ctrl << 0 << "65";
 }
 
 void TestUi::checksDigitKeys()
@@ -383,6 +418,7 @@ void TestUi::checksDigitKeys()
     QFETCH(int, boxes);
     QFETCH(QString, after);
 
+    QGuiApplication::clipboard()->setText(QStringLiteral("x."));
     choose("Option2");
     for (const char *name : {"Text1", "Text2", "Text3"}) {
         QLineEdit *edit = field(name);
@@ -406,6 +442,46 @@ void TestUi::checksDigitKeys()
     }
 }
 
+void TestUi::checksInputMethodCommits_data()
+{
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("full-width digits") << ""
+                                       << "１５２０" << 4 << "8１５２０";
+    QTest::newRow("pinyin committed") << ""
+                                      << "你" << 1 << "8你";
+    QTest::newRow("ASCII digits committed") << ""
+                                            << "15" << 0 << "815";
+    QTest::newRow("digits and a point") << ""
+                                        << "1.5" << 1 << "81.5";
+    QTest::newRow("text being composed") << "ni"
+                                         << "" << 0 << "8";
+}
+
+// An input method hands its text over in one event, not as key presses; each
+// committed character gets the same warning before it lands.
+void TestUi::checksInputMethodCommits()
+{
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(int, boxes);
+    QFETCH(QString, after);
+    QLineEdit *edit = field("Text1");
+    edit->setText(QStringLiteral("8"));
+    edit->setFocus();
+    MessageBoxWatcher watcher(edit);
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(edit, &event);
+    QCOMPARE(watcher.seen.size(), boxes);
+    for (const MessageBoxWatcher::Seen &box : watcher.seen)
+        QCOMPARE(box.fieldText, QStringLiteral("8"));
+    QCOMPARE(edit->text(), after);
+}
+
 void TestUi::enterDoesNotPressButton()
 {
     type("Text1", "1520");
@@ -419,6 +495,37 @@ void TestUi::enterDoesNotPressButton()
     const QPushButton *button = control<QPushButton>("Command1");
     QVERIFY(!button->isDefault());
     QVERIFY(!button->autoDefault());
+}
+
+// The box is a fixed-size dialog over the window, with no minimise or
+// maximise button asked for, wide enough that openbox's title bar shows "错误"
+// whole (it needs 142 px), and Qt's button text in Chinese.
+void TestUi::showsBoxForRealWindowManagers()
+{
+    MessageBoxWatcher watcher(field("Text1"));
+    QTest::keyClick(field("Text1"), Qt::Key_Period);
+    QCOMPARE(watcher.seen.size(), 1);
+    const MessageBoxWatcher::Seen &box = watcher.seen.first();
+    QCOMPARE(box.parent, form.get());
+    QVERIFY(!(box.flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(box.flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(box.flags & Qt::WindowTitleHint);
+    QCOMPARE(box.minimumSize, box.maximumSize);
+    QVERIFY2(box.minimumSize.width() >= 142, qPrintable(QString::number(box.minimumSize.width())));
+    QCOMPARE(box.buttonText, QStringLiteral("确定"));
+}
+
+void TestUi::speaksQtTextsInChinese()
+{
+    const std::unique_ptr<QMenu> menu(field("Text1")->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    const QString all = texts.join(u',');
+    QVERIFY2(all.contains(QStringLiteral("粘贴")) && all.contains(QStringLiteral("全选")),
+             qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("Paste")), qPrintable(all));
 }
 
 void TestUi::namesControlsForScreenReaders_data()

@@ -111,7 +111,8 @@ QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
 
 Form1::Form1(QWidget *parent) : QWidget(parent), keyProbe(std::make_unique<KeyProbe>())
 {
-    static const bool accessibleWidgetsKnown = (QAccessible::installFactory(accessibleWidget), true);
+    static const bool accessibleWidgetsKnown =
+        (QAccessible::installFactory(accessibleWidget), true);
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V1.1"));
@@ -164,7 +165,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent), keyProbe(std::make_unique<KeyPr
 
     // Screen readers name each field and each result by its caption.
     const std::pair<QWidget *, const QLabel *> namedBy[] = {
-        {Text1, Label1}, {Text2, Label2},  {Text3, Label19},
+        {Text1, Label1},  {Text2, Label2},  {Text3, Label19},
         {Label6, Label4}, {Label5, Label3}, {Label17, Label16},
     };
     for (const auto &[control, caption] : namedBy)
@@ -201,7 +202,8 @@ template <typename T> T *Form1::place(const ControlRow &row)
         control->setAutoDefault(false);
         control->setDefault(false);
     } else if constexpr (std::is_same_v<T, QLineEdit>) {
-        control->setMaxLength(std::numeric_limits<int>::max()); // QLineEdit stops at 32767 otherwise
+        control->setMaxLength(
+            std::numeric_limits<int>::max()); // QLineEdit stops at 32767 otherwise
     }
     if (row.flags & RedText) {
         QPalette palette = control->palette();
@@ -226,10 +228,10 @@ void Form1::fitToFont()
     QList<CaptionNeed> needs;
     for (const auto &[control, row] : placed) {
         const QFontMetrics metrics = control->fontMetrics();
-        CaptionNeed need{QSize(qRound(row->box.width / twipsPerPixel),
-                               qRound(row->box.height / twipsPerPixel)),
-                         {},
-                         {}};
+        CaptionNeed need{
+            QSize(qRound(row->box.width / twipsPerPixel), qRound(row->box.height / twipsPerPixel)),
+            {},
+            {}};
         const QString text = QString::fromUtf8(row->text);
         switch (row->kind) {
         case Kind::Label:
@@ -277,8 +279,9 @@ void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
-    const CarSource *source = std::find_if(std::begin(carSources), std::end(carSources) - 1,
-                                           [&](const CarSource &s) { return s.width >= size.width(); });
+    const CarSource *source =
+        std::find_if(std::begin(carSources), std::end(carSources) - 1,
+                     [&](const CarSource &s) { return s.width >= size.width(); });
     QImage car = readPng(source->file);
     if (car.width() != size.width())
         car = car.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -309,8 +312,7 @@ void Form1::onCommand1Clicked()
 {
     const AimMethod method =
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
-    const AimOutcome outcome =
-        calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
+    const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
     Label11->setText(outcome.failure ? failureText(*outcome.failure) : outcome.status);
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
@@ -349,17 +351,21 @@ void Form1::checkDigitKey(qint16 code)
 {
     if (code >= '0' && code <= '9')
         return;
-    // A fixed-size dialog: no minimise or maximise button in the title bar,
-    // which must hold the whole title.
+    // A fixed-size dialog without minimise and maximise buttons where the
+    // window manager honours that. Its title bar must hold the whole title
+    // beside the window manager's icon and buttons: under openbox's default
+    // theme "错误" shows whole from a box 142 px wide (127 px gives "…"),
+    // which a minimum of twice the title and eight lines' height leaves room for.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
                     QMessageBox::Ok, this,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
+    const QFontMetrics metrics = box.fontMetrics();
     auto *grid = static_cast<QGridLayout *>(box.layout());
-    grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 4 +
-                                      box.fontMetrics().height() * 6,
-                                  0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(
+        new QSpacerItem(2 * metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height(), 0,
+                        QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

@@ -82,8 +82,8 @@ private:
     QLabel *Label13;
     QLabel *Label14;
 
-    Announcer *announcer;                 // what a press gave, for screen readers
-    std::unique_ptr<QLineEdit> keyProbe;  // never shown: tells what a key would type
+    Announcer *announcer;                // what a press gave, for screen readers
+    std::unique_ptr<QLineEdit> keyProbe; // never shown: tells what a key would type
     double scale = 1.0 / 15;
 };
 
