@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,7 @@ private slots:
     void wordsFailures();
 
     void switchesReachRow();
+    void reachRowFollowsChosenMethod();
     void movesFocusOffHiddenReachField();
 
     void checksDigitKeys_data();
@@ -101,7 +103,14 @@ private slots:
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
+    void exposesResultsAndAnnouncesThem();
     void letsResultsBeSelected();
+
+    void showsResultsOnOneLine_data();
+    void showsResultsOnOneLine();
+    void boundsHugeResults();
+    void copiesWholeResult();
+    void isolatesRightToLeftNumbers();
 
     void survivesHostileInput_data();
     void survivesHostileInput();
@@ -352,6 +361,22 @@ void TestUi::switchesReachRow()
     QCOMPARE(caption("Label17"), QStringLiteral("5000"));
 }
 
+// However the method is chosen, by a click, a key or the program, the reach
+// row shows exactly while the required-reach method is chosen.
+void TestUi::reachRowFollowsChosenMethod()
+{
+    control<QRadioButton>("Option2")->setChecked(true);
+    QVERIFY(field("Text3")->isVisible());
+    QVERIFY(control<QWidget>("Label19")->isVisible());
+    control<QRadioButton>("Option1")->setChecked(true);
+    QVERIFY(!field("Text3")->isVisible());
+    QVERIFY(!control<QWidget>("Label15")->isVisible());
+    control<QRadioButton>("Option1")->setFocus();
+    QTest::keyClick(control<QRadioButton>("Option1"), Qt::Key_Down);
+    QVERIFY(control<QRadioButton>("Option2")->isChecked());
+    QVERIFY(field("Text3")->isVisible());
+}
+
 void TestUi::movesFocusOffHiddenReachField()
 {
     choose("Option2");
@@ -572,6 +597,44 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
 }
 
+// Each result reads as its caption, its value and its unit; after a press the
+// notification says the three results, or the status when there is one.
+void TestUi::exposesResultsAndAnnouncesThem()
+{
+    const auto value = [&](const char *name) {
+        QAccessibleInterface *result =
+            QAccessible::queryAccessibleInterface(control<QWidget>(name));
+        const QString text =
+            result->textInterface()->text(0, result->textInterface()->characterCount());
+        if (text != result->text(QAccessible::Value))
+            return QStringLiteral("text %1, value %2").arg(text, result->text(QAccessible::Value));
+        return text;
+    };
+    QAccessibleInterface *announcer =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
+    QVERIFY(announcer);
+    QCOMPARE(announcer->role(), QAccessible::Notification);
+    QCOMPARE(value("Label6"), QStringLiteral("无结果"));
+
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    QCOMPARE(value("Label6"), QStringLiteral("70"));
+    QCOMPARE(value("Label5"), QStringLiteral("80"));
+    QCOMPARE(value("Label17"), QStringLiteral("12160"));
+    QVERIFY(!announcer->state().invisible);
+    QCOMPARE(announcer->text(QAccessible::Name),
+             QStringLiteral("近光应调离地高度 70 厘米，远光应调离地高度 80 厘米，"
+                            "近光实际照射距离 12160 厘米"));
+
+    field("Text1")->clear();
+    press();
+    QCOMPARE(announcer->text(QAccessible::Name), missingData);
+    field("Text1")->setText(QStringLiteral("abc"));
+    press();
+    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("请输入有效数值"));
+}
+
 // A result can be selected with the mouse for copying, and still takes no
 // part in the keyboard's tab order.
 void TestUi::letsResultsBeSelected()
@@ -586,6 +649,160 @@ void TestUi::letsResultsBeSelected()
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
         QCOMPARE(label->selectedText(), label->text());
     }
+}
+
+void TestUi::showsResultsOnOneLine_data()
+{
+    QTest::addColumn<bool>("requiredReach");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<bool>("typed"); // shown as typed, so cut with "…" rather than rounded
+
+    QTest::newRow("fits whole") << false << "1520"
+                                << "80"
+                                << ""
+                                << "Label6"
+                                << "70" << false;
+    QTest::newRow("rounding left over at a required reach") << true << "1000"
+                                                            << "77.7"
+                                                            << "1000"
+                                                            << "Label6"
+                                                            << "2.84495E-15" << false;
+    QTest::newRow("just short of the reach") << false << "12159.99"
+                                             << "80"
+                                             << ""
+                                             << "Label6"
+                                             << "6.57895E-05" << false;
+    QTest::newRow("wall beyond the double range") << false << "1e308"
+                                                  << "80"
+                                                  << ""
+                                                  << "Label6"
+                                                  << "-6.57895E+305" << false;
+    QTest::newRow("huge reach") << false << "1520"
+                                << "1e300"
+                                << ""
+                                << "Label17"
+                                << "1.52E+302" << false;
+    QTest::newRow("long typed reach") << true << "1000"
+                                      << "70"
+                                      << "12345.6789012"
+                                      << "Label17"
+                                      << "12345.6789012" << true;
+    QTest::newRow("long typed height") << false << "1000"
+                                       << "80.00000000001"
+                                       << ""
+                                       << "Label5"
+                                       << "80.00000000001" << true;
+}
+
+// A result that does not fit its label on one line is shown rounded to the
+// most significant digits that fit, or, shown as typed, as its start and "…";
+// its whole text is the tooltip.
+void TestUi::showsResultsOnOneLine()
+{
+    QFETCH(bool, requiredReach);
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    QFETCH(QString, reach);
+    QFETCH(QString, label);
+    QFETCH(QString, whole);
+    QFETCH(bool, typed);
+    if (requiredReach)
+        choose("Option2");
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    field("Text3")->setText(reach);
+    press();
+    QCOMPARE(caption("Label11"), QString());
+
+    const auto *result = form->findChild<ResultLabel *>(label);
+    QVERIFY(result);
+    QCOMPARE(result->wholeText(), whole);
+    const QFontMetrics metrics = result->fontMetrics();
+    const auto fits = [&](const QString &text) {
+        return metrics.horizontalAdvance(text) <= result->contentsRect().width();
+    };
+    const QString shown = result->text();
+    QVERIFY2(fits(shown), qPrintable(shown));
+    QVERIFY(!result->wordWrap());
+    if (fits(whole)) {
+        QCOMPARE(shown, whole);
+        QCOMPARE(result->toolTip(), QString());
+        return;
+    }
+    QCOMPARE(result->toolTip(), whole);
+    if (typed) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(whole.startsWith(shown.chopped(1)));
+        return;
+    }
+    // The value in fewer significant digits: the most that fit.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double value = locale.toDouble(whole);
+    int digits = 6;
+    while (digits > 1 && !fits(locale.toString(value, 'g', digits)))
+        --digits;
+    QCOMPARE(shown, locale.toString(value, 'g', digits));
+    QVERIFY(digits < 6);
+}
+
+// A million characters in a field: the label holds what it can show, the
+// tooltip and the screen reader a bounded start of the whole text.
+void TestUi::boundsHugeResults()
+{
+    const QString huge(1'000'000, QChar(u'1'));
+    field("Text1")->setText(QStringLiteral("1520"));
+    field("Text2")->setText(huge);
+    press();
+    const auto *result = control<ResultLabel>("Label5");
+    QCOMPARE(result->wholeText().size(), huge.size());
+    QVERIFY(result->text().size() < 40);
+    QVERIFY(result->text().endsWith(QChar(0x2026)));
+    QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
+    QCOMPARE(result->spokenText(), result->toolTip());
+    QVERIFY(form->grab().width() > 0); // and it paints
+}
+
+void TestUi::copiesWholeResult()
+{
+    field("Text1")->setText(QStringLiteral("1000"));
+    field("Text2")->setText(QStringLiteral("80.00000000001"));
+    press();
+    auto *result = control<ResultLabel>("Label5");
+    QVERIFY(result->text() != result->wholeText());
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(50, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().first()->text(), QStringLiteral("复制"));
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            result->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(result, &event);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("80.00000000001"));
+}
+
+// A number locale that writes right to left: a result keeps its sign and
+// exponent where that locale puts them, isolated from the window's direction.
+void TestUi::isolatesRightToLeftNumbers()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    field("Text1")->setText(QStringLiteral("1520"));
+    field("Text2")->setText(QLocale().toString(5));
+    press();
+    const auto *result = control<ResultLabel>("Label6");
+    QCOMPARE(result->wholeText(), QLocale().toString(-5.0, 'g', 6));
+    QCOMPARE(result->text(), QChar(0x2067) + result->wholeText() + QChar(0x2069));
+    QCOMPARE(result->spokenText(), result->wholeText());
 }
 
 void TestUi::survivesHostileInput_data()
@@ -651,23 +868,42 @@ void TestUi::survivesThousandPresses()
 void TestUi::fitsCaptionsAtFontSize_data()
 {
     QTest::addColumn<double>("factor");
-    QTest::newRow("desktop font") << 1.0;
-    QTest::newRow("font 1.4 times larger") << 1.4;
+    QTest::addColumn<bool>("whileShown"); // the font changes under an open window
+
+    QTest::newRow("desktop font") << 1.0 << false;
+    QTest::newRow("font 1.4 times larger") << 1.4 << false;
+    QTest::newRow("font twice as large") << 2.0 << false;
+    QTest::newRow("font 1.6 times larger while open") << 1.6 << true;
+    QTest::newRow("font twice as large while open") << 2.0 << true;
 }
 
-// Every caption stands inside its control, each one-line caption on one line,
-// and the window grows with the font while keeping its proportions.
+// Every caption stands inside its control, each one-line caption and every
+// result on one line, the window grows with the font while keeping its
+// proportions, and the car grows with it so the height arrow meets its headlamp.
 void TestUi::fitsCaptionsAtFontSize()
 {
     QFETCH(double, factor);
+    QFETCH(bool, whileShown);
     const QFont standard = QApplication::font();
     const QSize standardSize = form->size();
     QFont font = standard;
     font.setPointSizeF(standard.pointSizeF() * factor);
-    QApplication::setFont(font);
     const auto restore = qScopeGuard([&] { QApplication::setFont(standard); });
-    form = std::make_unique<Form1>();
-    form->show();
+    QApplication::setFont(font);
+    QCoreApplication::processEvents(); // the font reaches an open window as an event
+    if (!whileShown) {
+        form = std::make_unique<Form1>();
+        form->show();
+    }
+    QCOMPARE(form->font().pointSizeF(), font.pointSizeF());
+
+    // Long results: a tiny required-reach height and a typed reach.
+    choose("Option2");
+    field("Text1")->setText(QStringLiteral("1000"));
+    field("Text2")->setText(QStringLiteral("77.7"));
+    field("Text3")->setText(QStringLiteral("1000.0000000000"));
+    press();
+    QCOMPARE(control<ResultLabel>("Label6")->wholeText(), QStringLiteral("2.84495E-15"));
 
     for (const QLabel *label : form->findChildren<QLabel *>()) {
         if (label->text().isEmpty())
@@ -685,10 +921,22 @@ void TestUi::fitsCaptionsAtFontSize()
         const QWidget *widget = control<QWidget>(name);
         QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
     }
-    QVERIFY(form->pixelsPerTwip() >= 1.0 / 15);
+    const double scale = form->pixelsPerTwip();
+    QVERIFY(scale >= 1.0 / 15);
     QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));
-    QCOMPARE(form->width(), qRound(7350 * form->pixelsPerTwip()));
-    QCOMPARE(form->height(), qRound(4440 * form->pixelsPerTwip()));
+    QCOMPARE(form->width(), qRound(7350 * scale));
+    QCOMPARE(form->height(), qRound(4440 * scale));
+
+    const QPixmap car = control<QLabel>("Picture1")->pixmap();
+    QCOMPARE(car.deviceIndependentSize().toSize(), (QSizeF(149, 52) * (scale * 15)).toSize());
+    // The headlamp (pale yellow, at 139, 30 of the 149 x 52 picture) sits
+    // left of the height arrow's shaft at twip x 2400.
+    const QImage image = form->grab().toImage();
+    const QPoint lamp(qRound(139 * scale * 15), qRound(480 * scale + 30 * scale * 15));
+    const QColor pixel = image.pixelColor(lamp);
+    QVERIFY2(pixel.red() > 230 && pixel.green() > 210 && pixel.blue() < 200,
+             qPrintable(pixel.name()));
+    QVERIFY(lamp.x() < qRound(2400 * scale));
 }
 
 void TestUi::drawsLinesAndRedTexts()

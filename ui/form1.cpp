@@ -283,8 +283,8 @@ void Form1::showCarPicture()
         std::find_if(std::begin(carSources), std::end(carSources) - 1,
                      [&](const CarSource &s) { return s.width >= size.width(); });
     QImage car = readPng(source->file);
-    if (car.width() != size.width())
-        car = car.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (car.size() != size) // the design's proportions, to the pixel
+        car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(car);
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);

@@ -200,8 +200,8 @@ void ResultLabel::changeEvent(QEvent *event)
 void ResultLabel::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("复制"));
+    QAction *copy = menu.addAction(QStringLiteral("复制"), this,
+                                   [this] { QGuiApplication::clipboard()->setText(whole); });
     copy->setEnabled(!whole.isEmpty());
-    if (menu.exec(event->globalPos()) == copy)
-        QGuiApplication::clipboard()->setText(whole);
+    menu.exec(event->globalPos());
 }
