@@ -126,6 +126,11 @@ def main():
 
     if FAILURES:
         dump(velarin.app)
+    # fcitx5's Qt frontend leaks the D-Bus calls still in flight when the
+    # program quits (LeakSanitizer reports them, all allocated in its library
+    # and Qt's D-Bus); a user does not close the window within milliseconds
+    # of typing, so neither does the test.
+    pump(2)
     velarin.close()
     finish()
 
