@@ -1,18 +1,36 @@
 // What one calculate command and one window cost: calculateAim for a typical
-// standard-slope input, a required-reach input and an empty field, and the
-// construction of a Form1.
+// standard-slope input, a required-reach input and an empty field, against
+// the conversions it cannot do without; the construction of a Form1; and a
+// shown window with a huge text in its height field: a press, a repaint of the
+// high-beam result and a repaint of the whole window. The window is driven
+// only through its controls' object names, as its tests drive it.
 
 #include "calculate_aim.h"
 #include "form1.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
+
+// The least of the repetitions, beside their median: on a shared machine the
+// other load only ever adds time, so the ratio of two rows' least times is the
+// steadier figure.
+double least(const std::vector<double> &times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 void calculate(benchmark::State &state, const AimFields &fields)
 {
@@ -28,7 +46,9 @@ void BM_CalculateAim_StandardSlope(benchmark::State &state)
     calculate(state,
               {QStringLiteral("300"), QStringLiteral("65"), QString(), AimMethod::StandardSlope});
 }
-BENCHMARK(BM_CalculateAim_StandardSlope)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateAim_StandardSlope)
+    ->ComputeStatistics("min", least)
+    ->Unit(benchmark::kMicrosecond);
 
 // What the standard-slope press above cannot do without: its four conversions
 // through a locale built beforehand with the options toNumber and toText use,
@@ -55,7 +75,9 @@ void BM_ConversionsAlone_StandardSlope(benchmark::State &state)
         benchmark::DoNotOptimize(reachText);
     }
 }
-BENCHMARK(BM_ConversionsAlone_StandardSlope)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConversionsAlone_StandardSlope)
+    ->ComputeStatistics("min", least)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same car, aimed for a low beam that reaches 4000 cm.
 void BM_CalculateAim_RequiredReach(benchmark::State &state)
@@ -87,6 +109,90 @@ void BM_BuildForm1(benchmark::State &state)
 }
 BENCHMARK(BM_BuildForm1)->Unit(benchmark::kMicrosecond);
 
+// A shown window whose height field holds size characters "1", as a paste of
+// a huge text leaves it, with a distance typed and one press made. Building it
+// is not timed; it is kept while the rows of one size run.
+class HugeHeightWindow
+{
+public:
+    static HugeHeightWindow &of(qsizetype size)
+    {
+        if (!current || current->size != size) {
+            current.reset();
+            current.reset(new HugeHeightWindow(size));
+        }
+        return *current;
+    }
+    static void release() { current.reset(); }
+
+    Form1 form;
+    QPushButton *command1;
+    QLabel *label5;
+
+private:
+    explicit HugeHeightWindow(qsizetype textSize)
+        : command1(form.findChild<QPushButton *>(QStringLiteral("Command1"))),
+          label5(form.findChild<QLabel *>(QStringLiteral("Label5"))), size(textSize)
+    {
+        form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("1520"));
+        form.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString(size, u'1'));
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the window was not exposed");
+        command1->click();
+        QCoreApplication::processEvents(); // the paints the press asked for
+    }
+
+    qsizetype size;
+    static inline std::unique_ptr<HugeHeightWindow> current;
+};
+
+// 1e5, 1e6 and 1e7 characters in the height field.
+void hugeSizes(benchmark::internal::Benchmark *row)
+{
+    row->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+}
+
+// The calculate command alone on the same texts, for what the press adds.
+void BM_HugeHeight_CalculateAim(benchmark::State &state)
+{
+    calculate(state, {QStringLiteral("1520"), QString(state.range(0), u'1'), QString(),
+                      AimMethod::StandardSlope});
+}
+BENCHMARK(BM_HugeHeight_CalculateAim)->Apply(hugeSizes);
+
+// A press that writes the huge height into the high-beam result: the label is
+// emptied first (not timed), so that each press sets its text anew.
+void BM_HugeHeight_Press(benchmark::State &state)
+{
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.label5->setText(QString());
+        state.ResumeTiming();
+        window.command1->click();
+    }
+}
+BENCHMARK(BM_HugeHeight_Press)->Apply(hugeSizes);
+
+// Painting the high-beam result after that press.
+void BM_HugeHeight_RepaintLabel5(benchmark::State &state)
+{
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    for (auto _ : state)
+        window.label5->repaint();
+}
+BENCHMARK(BM_HugeHeight_RepaintLabel5)->Apply(hugeSizes);
+
+// Painting the whole window, the height field and the results included.
+void BM_HugeHeight_RepaintWindow(benchmark::State &state)
+{
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    for (auto _ : state)
+        window.form.repaint();
+}
+BENCHMARK(BM_HugeHeight_RepaintWindow)->Apply(hugeSizes);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,5 +208,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    HugeHeightWindow::release(); // before the application ends
     return 0;
 }

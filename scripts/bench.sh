@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Builds Velarin's benchmarks in build-bench (Release) and runs them, installing
-# what they need on Debian 12, then prints the figures as a Markdown table:
-#  - start-up time (exec to window mapped) and peak resident memory of velarin
-#    against a one-label Chinese Qt window, alternated on one Xvfb server;
-#  - the cost of one calculateAim call and of building a Form1.
+# what they need on Debian 12, then prints the figures as Markdown tables:
+#  - start-up of velarin against a one-label Chinese Qt window of the same
+#    size, alternated on one private Xvfb server with one private D-Bus session
+#    bus, as a desktop session has: exec to window mapped, exec to first paint,
+#    and peak resident memory, with medians and spread;
+#  - Google Benchmark, offscreen: one calculateAim call against its conversions
+#    alone, building a Form1, and a press and repaints with a huge text in the
+#    height field.
 # ROUNDS (default 20) launches of each program are measured after one warm-up
 # launch of each; SETTLE_MS (default 300) is how long a program runs on after
-# its window is mapped before it is ended. The raw figures of the last run stay
-# in build-bench/bench-results.
+# its first paint before it is ended; HUGE_TIMEOUT (default 300) bounds each
+# huge-text row in seconds. The raw figures of the last run stay in
+# build-bench/bench-results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/deps.sh
 source scripts/deps.sh
-install_missing "${build_packages[@]}" libbenchmark-dev libxcb1-dev xvfb time
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+install_missing "${build_packages[@]}" libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb time \
+    dbus-daemon
 
 rounds=${ROUNDS:-20}
 settle_ms=${SETTLE_MS:-300}
+huge_timeout=${HUGE_TIMEOUT:-300}
 build="build-bench"
 results=$build/bench-results
 began=$(date +%s)
@@ -26,98 +36,194 @@ rm -rf "$results"
 mkdir -p "$results"
 
 work=$(mktemp -d)
-xvfb_pid=
+bus_pid=
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$bus_pid" ]; then
+        kill "$bus_pid" 2>/dev/null || true
+        wait "$bus_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
 }
+# Set before start_xvfb, which puts the server's end in front of it.
 trap cleanup EXIT
 
 # One X server and no window manager: a top-level window is a child of the root.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$results/xvfb.log" &
-xvfb_pid=$!
+start_xvfb "$results/xvfb.log"
+mkdir -m 700 "$work/runtime"
+base_env=(env -i PATH=/usr/bin:/bin HOME="${HOME:-/tmp}" LANG=C.UTF-8 DISPLAY="$DISPLAY"
+    XDG_RUNTIME_DIR="$work/runtime")
+
+# One session bus for the whole run, a child of this script (no --fork), so
+# that it ends with it. Without one, each Qt program would start a bus of its
+# own through dbus-launch and leave it behind.
+"${base_env[@]}" dbus-daemon --session --nofork --print-address=3 3>"$work/bus" \
+    2>"$results/dbus.log" &
+bus_pid=$!
 for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
+    [ -s "$work/bus" ] && break
     sleep 0.05
 done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$results/xvfb.log" >&2; exit 1; }
-display=:$(head -n1 "$work/display")
+[ -s "$work/bus" ] || { echo "dbus-daemon did not start:" >&2; cat "$results/dbus.log" >&2; exit 1; }
+bus=$(head -n1 "$work/bus")
 
 # Both programs run with exactly this environment.
-mkdir -m 700 "$work/runtime"
-clean_env=(env -i PATH=/usr/bin:/bin HOME="${HOME:-/tmp}" LANG=C.UTF-8 DISPLAY="$display"
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime")
+clean_env=("${base_env[@]}" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$bus")
 
 # Launches one program once under GNU time (on this private server its window
-# is the only one mapped, whatever its title) and appends "milliseconds-to-map
-# peak-kilobytes" to its results file.
+# is the only one mapped, whatever its title) and appends "ms-to-map
+# ms-to-first-paint width height peak-KiB" to its results file.
 measure() {
-    local name=$1 program=$2
-    local ms
-    if ! ms=$("${clean_env[@]}" "$build/bench/velarin-mapwatch" \
-        --settle-ms "$settle_ms" -- /usr/bin/time -f %M -o "$work/rss" "$program" \
+    local name=$1
+    shift
+    local line
+    if ! line=$("${clean_env[@]}" "$build/bench/velarin-mapwatch" \
+        --settle-ms "$settle_ms" -- /usr/bin/time -f %M -o "$work/rss" "$@" \
         2>>"$results/$name.log"); then
         echo "Measuring $name failed:" >&2
         cat "$results/$name.log" >&2
         exit 1
     fi
-    echo "$ms $(tail -n1 "$work/rss")" >>"$results/$name.txt"
+    echo "$line $(tail -n1 "$work/rss")" >>"$results/$name.txt"
 }
 
+# velarin's window grows with the font; the baseline gets the size it had.
+echo "Start-up: $rounds rounds of the baseline and velarin, alternated, on display $DISPLAY"
+measure velarin "$build/app/velarin"
+read -r _ _ width height _ <"$results/velarin.txt"
 velarin=(velarin "$build/app/velarin")
-baseline=(baseline "$build/bench/velarin-baseline")
-
-echo "Start-up: $rounds rounds of the baseline and velarin, alternated, on display $display"
+baseline=(baseline "$build/bench/velarin-baseline" "$width" "$height")
 measure "${baseline[@]}"
-measure "${velarin[@]}"
-rm -f "$results/baseline.txt" "$results/velarin.txt" # the warm-up round
+read -r _ _ b_width b_height _ <"$results/baseline.txt"
+if [ "$b_width" != "$width" ] || [ "$b_height" != "$height" ]; then
+    echo "The baseline's window is ${b_width}x$b_height, velarin's ${width}x$height" >&2
+    exit 1
+fi
+mv "$results/velarin.txt" "$results/velarin-warm-up.txt"
+mv "$results/baseline.txt" "$results/baseline-warm-up.txt"
 for _ in $(seq "$rounds"); do
     measure "${baseline[@]}"
     measure "${velarin[@]}"
 done
 
-median() { # FILE COLUMN PRINTF-FORMAT
-    sort -g -k"$2" "$1" | awk -v c="$2" -v f="$3" '{ v[NR] = $c }
-        END { printf f, (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# The processes still running that were started in the programs' environment
+# (a bus a program started for itself would be one of them).
+check_leftovers() {
+    local environ pid found=()
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != "$bus_pid" ] || continue
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$work/runtime"; then
+            found+=("$(ps -o pid=,args= -p "$pid" || true)")
+        fi
+    done
+    [ ${#found[@]} -eq 0 ] && return 0
+    echo "Left running by the benchmark:" >&2
+    printf '%s\n' "${found[@]}" >&2
+    exit 1
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-v_ms=$(median "$results/velarin.txt" 1 %.1f)
-b_ms=$(median "$results/baseline.txt" 1 %.1f)
-v_kb=$(median "$results/velarin.txt" 2 %.0f)
-b_kb=$(median "$results/baseline.txt" 2 %.0f)
 
-echo "calculateAim and Form1: Google Benchmark, 5 repetitions"
-if ! env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$build/bench/bench_calc" \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+# The session bus ends now that no program uses it; nothing may outlive it.
+check_leftovers
+kill "$bus_pid"
+wait "$bus_pid" 2>/dev/null || true
+bus_pid=
+check_leftovers
+
+quantile() { # FILE COLUMN Q (0..1): linear between the two nearest values
+    sort -g -k"$2" "$1" | awk -v c="$2" -v q="$3" '{ v[NR] = $c }
+        END { p = 1 + (NR - 1) * q; i = int(p); f = p - i
+              printf "%.1f", (i < NR) ? v[i] + f * (v[i + 1] - v[i]) : v[i] }'
+}
+median() { quantile "$1" "$2" 0.5; }
+spread() { # FILE COLUMN: "min–max (IQR q1–q3)"
+    echo "$(quantile "$1" "$2" 0)–$(quantile "$1" "$2" 1) (IQR $(quantile "$1" "$2" 0.25)–$(
+        quantile "$1" "$2" 0.75))"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+v=$results/velarin.txt
+b=$results/baseline.txt
+v_map=$(median "$v" 1) b_map=$(median "$b" 1)
+v_paint=$(median "$v" 2) b_paint=$(median "$b" 2)
+v_kb=$(median "$v" 5) b_kb=$(median "$b" 5)
+
+echo "Google Benchmark, offscreen: 7 repetitions, interleaved at random"
+bench_env=(env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime")
+if ! "${bench_env[@]}" "$build/bench/bench_calc" --benchmark_filter=-BM_HugeHeight \
+    --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/calc.csv" --benchmark_out_format=csv \
     >"$results/calc.txt" 2>&1; then
     cat "$results/calc.txt" >&2
     exit 1
 fi
-calc() { # the median of a benchmark: "name_median",iterations,real_time,cpu_time,time_unit,...
-    awk -F, -v n="\"$1_median\"" '$1 == n { unit = $5 == "us" ? "µs" : $5; printf "%.3g %s", $3, unit }' \
-        "$results/calc.csv"
+
+# The huge-text rows one at a time, each bounded: a row that hangs is reported
+# as such and the others still run.
+echo "Huge texts: 3 repetitions of each row, each row within $huge_timeout s"
+for kind in CalculateAim Press RepaintLabel5 RepaintWindow; do
+    for size in 100000 1000000 10000000; do
+        row=BM_HugeHeight_$kind/$size
+        out=$results/huge-$kind-$size
+        if ! timeout "$huge_timeout" "${bench_env[@]}" "$build/bench/bench_calc" \
+            --benchmark_filter="^$row\$" --benchmark_repetitions=3 \
+            --benchmark_report_aggregates_only=true \
+            --benchmark_out="$out.csv" --benchmark_out_format=csv >"$out.txt" 2>&1; then
+            echo "\"${row}_median\",,over $huge_timeout s" >"$out.csv"
+        fi
+    done
+done
+cat "$results"/huge-*.csv >"$results/huge.csv"
+check_leftovers
+
+# A statistic of a benchmark from its CSV: "name_stat",iterations,real_time,cpu_time,time_unit,...
+stat() { # FILE NAME STAT
+    awk -F, -v n="\"$2_$3\"" '$1 == n {
+        if ($5 == "") { print $3; exit }
+        unit = $5 == "us" ? "µs" : $5; printf "%.3g %s", $3, unit }' "$1"
 }
+calc() { stat "$results/calc.csv" "$1" median; }
+huge() { stat "$results/huge.csv" "$1" median; }
+raw() { # the real time of a statistic, in its unit
+    awk -F, -v n="\"$1_$2\"" '$1 == n { print $3 }' "$results/calc.csv"
+}
+press=BM_CalculateAim_StandardSlope
+alone=BM_ConversionsAlone_StandardSlope
 
 cat <<EOF
 
 $(date +%F), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), \
-$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) RAM
+$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) RAM; \
+both windows ${width} × ${height} px
 
-| Start-up on Xvfb (median of $rounds) | velarin | baseline | velarin / baseline | goal |
+| Start-up on Xvfb with a session bus (median of $rounds) | velarin | baseline | velarin / baseline | goal |
 | --- | ---: | ---: | ---: | ---: |
-| exec to window mapped | $v_ms ms | $b_ms ms | $(ratio "$v_ms" "$b_ms") | ≤ 1.10 |
-| peak resident memory | $v_kb KiB | $b_kb KiB | $(ratio "$v_kb" "$b_kb") | ≤ 1.10 |
+| exec to window mapped | $v_map ms | $b_map ms | $(ratio "$v_map" "$b_map") | ≤ 1.08 |
+| exec to first paint | $v_paint ms | $b_paint ms | $(ratio "$v_paint" "$b_paint") | ≤ 1.12 |
+| peak resident memory | $v_kb KiB | $b_kb KiB | $(ratio "$v_kb" "$b_kb") | ≤ 1.06 |
 
-| Google Benchmark (median of 5) | time | goal |
+| Spread, min–max (IQR), ms | velarin | baseline |
+| --- | --- | --- |
+| exec to window mapped | $(spread "$v" 1) | $(spread "$b" 1) |
+| exec to first paint | $(spread "$v" 2) | $(spread "$b" 2) |
+
+| Google Benchmark (median of 7) | time | goal |
 | --- | ---: | ---: |
-| calculateAim, standard slope | $(calc BM_CalculateAim_StandardSlope) | < 2 µs |
-| calculateAim, required reach | $(calc BM_CalculateAim_RequiredReach) | < 2 µs |
-| calculateAim, empty field | $(calc BM_CalculateAim_EmptyField) | < 2 µs |
+| calculateAim, standard slope | $(calc $press) | |
+| its conversions alone (2 toDouble, 2 toString) | $(calc $alone) | |
+| press / conversions, medians (least times) | $(ratio "$(raw $press median)" "$(raw $alone median)") ($(
+    ratio "$(raw $press min)" "$(raw $alone min)")) | ≤ 1.15 |
+| calculateAim, required reach | $(calc BM_CalculateAim_RequiredReach) | |
+| calculateAim, empty field | $(calc BM_CalculateAim_EmptyField) | |
 | building a Form1 | $(calc BM_BuildForm1) | |
+
+| Huge height text (median of 3) | 1e5 characters | 1e6 | 1e7 |
+| --- | ---: | ---: | ---: |
+$(for kind in CalculateAim Press RepaintLabel5 RepaintWindow; do
+    printf '| %s |' "$kind"
+    for size in 100000 1000000 10000000; do printf ' %s |' "$(huge "BM_HugeHeight_$kind/$size")"; done
+    echo
+done)
 
 The whole run took $(($(date +%s) - began)) s, the build included.
 EOF
