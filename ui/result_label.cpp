@@ -119,7 +119,8 @@ QAccessibleInterface *accessibleResultLabel(QObject *object)
 ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Left even for a number isolated right to left, beside the others.
+    setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     setWordWrap(false);
     // Selectable for copying, yet it never takes the focus, as no label does.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
