@@ -159,9 +159,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent), keyProbe(std::make_unique<KeyPr
 
     // Keyboard order of the controls that take the focus; labels never do.
     // Text3 is skipped while hidden.
-    const QWidget *const tabOrder[] = {Text1, Text2, Command1, Text3, Option1, Option2};
+    QWidget *const tabOrder[] = {Text1, Text2, Command1, Text3, Option1, Option2};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // Screen readers name each field and each result by its caption.
     const std::pair<QWidget *, const QLabel *> namedBy[] = {
@@ -342,8 +342,8 @@ void Form1::onCommand1Clicked()
 // was chosen; hiding it keeps what Text3 holds.
 void Form1::onOption2Toggled(bool checked)
 {
-    for (QWidget *control : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(Text3),
-                             static_cast<QWidget *>(Label15)})
+    QWidget *const reachRow[] = {Label19, Text3, Label15};
+    for (QWidget *control : reachRow)
         control->setVisible(checked);
 }
 
