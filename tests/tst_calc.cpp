@@ -92,6 +92,7 @@ private slots:
     void calculatesInLocale();
 
     void agreesWithQuadPrecisionOracle();
+    void convertsLongTextsAsQtDoes();
 };
 
 void TestCalc::convertsNumbers_data()
@@ -111,6 +112,15 @@ void TestCalc::convertsNumbers_data()
     QTest::newRow("full-width point") << "１５２０．５" << 1520.5;
     QTest::newRow("full-width minus") << "－３０" << -30.0;
     QTest::newRow("ideographic spaces") << "\u300080\u3000" << 80.0;
+    // Long texts, which are cut down before they are converted.
+    const QString blanks(5000, u' ');
+    QTest::newRow("thousands of blanks around") << blanks + "80" + blanks << 80.0;
+    QTest::newRow("thousands of leading zeros") << QString(5000, u'0') + "80" << 80.0;
+    QTest::newRow("zeros before the point only") << "-" + QString(5000, u'0') + ".5" << -0.5;
+    QTest::newRow("309 digits, the largest decimal order")
+        << QString(2000, u'0') + "1" + QString(308, u'0') << 1e308;
+    QTest::newRow("long fraction") << "1." + QString(5000, u'5') << 1.5555555555555556;
+    QTest::newRow("long exponent") << "8e" + QString(3000, u'0') + "1" << 80.0;
     // Invisible characters pasted with a number: the text reads as 1520.
     QTest::newRow("zero-width space inside") << "15\u200B20" << 1520.0;
     QTest::newRow("zero-width non-joiner") << "15\u200C20" << 1520.0;
@@ -130,7 +140,7 @@ void TestCalc::convertsNumbers()
     QFETCH(QString, text);
     QFETCH(double, number);
     const std::optional<double> converted = toNumber(text);
-    QVERIFY2(converted, qPrintable(text));
+    QVERIFY2(converted, qPrintable(text.left(60)));
     QCOMPARE(exact(*converted), exact(number));
 }
 
@@ -144,6 +154,11 @@ void TestCalc::refusesNonNumbers_data()
     QTest::newRow("letters") << "abc";
     QTest::newRow("unit after number") << "80cm";
     QTest::newRow("inner blank") << "8 0";
+    QTest::newRow("a long text of digits and blanks") << QString("1 ").repeated(100000);
+    QTest::newRow("ten million digits, beyond the double range") << QString(10'000'000, u'1');
+    QTest::newRow("401 digits after leading zeros")
+        << QString(2000, u'0') + "1" + QString(400, u'0');
+    QTest::newRow("a long text with a letter at its end") << QString(5000, u'1') + "x";
     QTest::newRow("two points") << "1.2.3";
     QTest::newRow("group separator") << "1,520";
     QTest::newRow("nan") << "nan";
@@ -771,5 +786,81 @@ void TestCalc::agreesWithQuadPrecisionOracle()
     qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
 }
 
-QTEST_GUILESS_MAIN(TestCalc)
+// A text of more than a thousand characters is cut down before QLocale sees
+// it. Random long texts of the pieces a number is made of, stretched by one
+// long run and sometimes spoilt by a stray character, must convert exactly as
+// QLocale converts them whole, in locales with other digits and symbols.
+void TestCalc::convertsLongTextsAsQtDoes()
+{
+    std::mt19937 random(20261218);
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const auto pick = [&](const QStringList &choices) {
+        return choices.at(qsizetype(random() % choices.size()));
+    };
+    for (const QLocale &locale :
+         {QLocale::c(), QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::German),
+          QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::French)}) {
+        const LocaleScope scope(locale);
+        QLocale numbers = locale;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        const QString zero = locale.zeroDigit();
+        const QStringList digits{QStringLiteral("0123456789"), locale.toString(1234567890)};
+        const auto run = [&](const QString &alphabet, int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet.at(qsizetype(random() % alphabet.size()));
+            return text;
+        };
+        const QString blanks = QStringLiteral(" \\t\\u00a0");
+        const QString strays = QStringLiteral("x米 \\u00a0,.e") + QChar(0xD83D) + QChar(0xDE00);
+        int valid = 0;
+        for (int n = 0; n < 400; ++n) {
+            const int filler = int(random() % 6); // which part is long
+            const auto length = [&](int part, int shortest) {
+                return part == filler ? 1001 + int(random() % 1500) : shortest + int(random() % 3);
+            };
+            QString text;
+            if (chance(30) || filler == 0)
+                text += run(blanks, length(0, 1));
+            if (chance(40))
+                text += pick({locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"),
+                              QStringLiteral("+"), QStringLiteral("\\u2212")});
+            if (chance(50) || filler == 1)
+                text += run(chance(50) ? zero : QStringLiteral("0"), length(1, 0));
+            if (chance(80) || filler == 2) // integer parts near the double range too
+                text += run(pick(digits), chance(30) ? 300 + int(random() % 120) : length(2, 1));
+            if (chance(40) || filler == 3)
+                text += locale.decimalPoint() + run(pick(digits), length(3, 1));
+            if (chance(30) || filler == 4)
+                text += pick({locale.exponential(), QStringLiteral("e")}) +
+                        (chance(30) ? locale.negativeSign() : QString()) +
+                        run(pick(digits), length(4, 1));
+            if (chance(30) || filler == 5)
+                text += run(blanks, length(5, 1));
+            if (chance(15))
+                text.insert(qsizetype(random() % text.size()),
+                            pick({strays.mid(random() % 8, 1), strays.right(2)}));
+
+            bool ok = false;
+            const double whole = numbers.toDouble(text, &ok);
+            const std::optional<double> expected =
+                ok && std::isfinite(whole) ? std::optional(whole) : std::nullopt;
+            const std::optional<double> converted = toNumber(text);
+            const QString where = QStringLiteral("%1, %2 characters: %3…%4")
+                                      .arg(locale.name())
+                                      .arg(text.size())
+                                      .arg(text.left(30), text.right(30));
+            QVERIFY2(converted.has_value() == expected.has_value(), qPrintable(where));
+            if (expected)
+                QVERIFY2(std::bit_cast<quint64>(converted.value_or(0)) ==
+                             std::bit_cast<quint64>(whole),
+                         qPrintable(where));
+            valid += expected.has_value();
+        }
+        // Both outcomes occur, each often enough to matter.
+        QVERIFY2(valid > 10 && valid < 390, qPrintable(QString::number(valid)));
+    }
+}
+
+QTEST_MAIN(TestCalc)
 #include "tst_calc.moc"
