@@ -109,7 +109,7 @@ QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QWidget(parent), keyProbe(std::make_unique<KeyProbe>())
+Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     static const bool accessibleWidgetsKnown =
         (QAccessible::installFactory(accessibleWidget), true);
@@ -374,7 +374,7 @@ void Form1::checkDigitKey(qint16 code)
 // moves). A probe field holding the text around the cursor tries the key, so
 // the answer is what a field does with it, at a cost that does not grow with
 // the field's text.
-QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key) const
+QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
 {
     if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return {};
@@ -386,6 +386,8 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key) const
     const qsizetype from = std::max<qsizetype>(0, start - context);
     const qsizetype to = std::min(text.size(), start + length + context);
 
+    if (!keyProbe)
+        keyProbe = std::make_unique<KeyProbe>(); // made at the first key, not at start-up
     keyProbe->setText(text.mid(from, to - from));
     if (selected)
         keyProbe->setSelection(int(start - from), int(length));

@@ -46,7 +46,7 @@ private:
     template <typename T> T *place(const ControlRow &row);
     void fitToFont();
     void showCarPicture();
-    QString typedText(const QLineEdit *field, const QKeyEvent *key) const;
+    QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
 
     struct Placed {
