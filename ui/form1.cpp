@@ -202,8 +202,8 @@ template <typename T> T *Form1::place(const ControlRow &row)
         control->setAutoDefault(false);
         control->setDefault(false);
     } else if constexpr (std::is_same_v<T, QLineEdit>) {
-        control->setMaxLength(
-            std::numeric_limits<int>::max()); // QLineEdit stops at 32767 otherwise
+        // No length limit: QLineEdit stops at 32767 characters otherwise.
+        control->setMaxLength(std::numeric_limits<int>::max());
     }
     if (row.flags & RedText) {
         QPalette palette = control->palette();
