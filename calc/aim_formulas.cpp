@@ -75,9 +75,11 @@ constexpr qsizetype longText = 1000;
 // double range, which QLocale refuses.
 std::optional<QString> shortened(const QString &text, const QLocale &numbers)
 {
+    if (text.size() <= longText)
+        return text;
     const QString zeroDigit = numbers.zeroDigit();
-    if (text.size() <= longText || zeroDigit.size() != 1)
-        return text; // (a locale whose digits lie beyond 16 bits goes the long way)
+    if (zeroDigit.size() != 1)
+        return text; // a locale whose digits lie beyond 16 bits goes the long way
     const char16_t zero = zeroDigit.at(0).unicode();
     const QString signs =
         numbers.negativeSign() + numbers.positiveSign() + QStringLiteral("+-\u2212");
