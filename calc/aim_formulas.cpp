@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -198,16 +199,21 @@ std::optional<double> toNumber(const QString &text)
     return toNumber(text, numberLocale());
 }
 
-QString toText(double value, const QLocale &numbers)
+QString toText(double value, const QLocale &numbers, int significantDigits)
 {
     if (value == 0)
         value = 0; // a negative zero shows as "0", not "-0"
-    return numbers.toString(value, 'g', 6);
+    return numbers.toString(value, 'g', significantDigits);
 }
 
 QString toText(double value)
 {
     return toText(value, numberLocale());
+}
+
+QString toText(double value, int significantDigits)
+{
+    return toText(value, numberLocale(), std::clamp(significantDigits, 1, 6));
 }
 
 AimValue standardSlopeHeight(double height, double distance)

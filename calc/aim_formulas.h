@@ -59,6 +59,10 @@ QLocale userNumberLocale();
 // digits, no group separators, the default locale's decimal separator.
 QString toText(double value);
 
+// The same in fewer significant digits (1 to 6), for a result label too
+// narrow for the whole text.
+QString toText(double value, int significantDigits);
+
 // The low-beam cut-off height on the wall, H - D * H / L, where the reach L is
 // H * SlopeRun / SlopeDrop (StandardSlope) or the typed reach R (RequiredReach).
 // reachText is converted by RequiredReach only.

@@ -20,7 +20,7 @@ const QLocale &numberLocale();
 
 // toNumber and toText through a locale that numberLocale() gave.
 std::optional<double> toNumber(const QString &text, const QLocale &numbers);
-QString toText(double value, const QLocale &numbers);
+QString toText(double value, const QLocale &numbers, int significantDigits = 6);
 
 // The low-beam cut-off height on the wall, H - D * SlopeDrop / SlopeRun.
 AimValue standardSlopeHeight(double height, double distance);

@@ -78,6 +78,8 @@ private slots:
     void followsUserNumberLocale();
     void formatsResults_data();
     void formatsResults();
+    void formatsResultsInFewerDigits_data();
+    void formatsResultsInFewerDigits();
     void followsDefaultLocaleChanges();
 
     void computesFormulas_data();
@@ -265,6 +267,27 @@ void TestCalc::followsUserNumberLocale()
     for (int i = 0; i < 3; ++i)
         values[i].isEmpty() ? qunsetenv(variables[i]) : qputenv(variables[i], values[i].toLatin1());
     QTEST(userNumberLocale().name(), "name");
+}
+
+void TestCalc::formatsResultsInFewerDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("tiny height, three digits") << 2.8449532e-15 << 3 << "2.84E-15";
+    QTest::newRow("reach, two digits") << 12160.0 << 2 << "1.2E+04";
+    QTest::newRow("rounded from the value, not from its six digits") << 1.2344951 << 4 << "1.234";
+    QTest::newRow("negative zero") << -0.0 << 1 << "0";
+    QTest::newRow("more than six asked") << 63.421052631578945 << 9 << "63.4211";
+    QTest::newRow("fewer than one asked") << 63.421052631578945 << 0 << "6E+01";
+}
+
+void TestCalc::formatsResultsInFewerDigits()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QTEST(toText(value, digits), "text");
 }
 
 void TestCalc::formatsResults_data()

@@ -1,5 +1,7 @@
 #include "result_label.h"
 
+#include "aim_formulas.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
@@ -26,14 +28,6 @@ constexpr QChar ellipsis(0x2026);
 QString bounded(const QString &text, qsizetype limit)
 {
     return text.size() <= limit ? text : text.left(limit) + ellipsis;
-}
-
-// A number as toText writes it, to a given count of significant digits.
-QString numberText(double value, int digits)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale.toString(value == 0 ? 0.0 : value, 'g', digits);
 }
 
 // A number of a locale that writes right to left or with other digits than
@@ -149,7 +143,7 @@ QString ResultLabel::spokenText() const
 
 QString ResultLabel::widestShortNumber()
 {
-    return isolated(numberText(-8 * std::numeric_limits<double>::min(), 1));
+    return isolated(toText(-8 * std::numeric_limits<double>::min(), 1));
 }
 
 void ResultLabel::refit()
@@ -161,7 +155,7 @@ void ResultLabel::refit()
     if (value) {
         shown = isolated(whole);
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
-            shown = isolated(numberText(*value, digits));
+            shown = isolated(toText(*value, digits));
     } else {
         // One line: a typed text ends at its first line break.
         qsizetype end = std::min(whole.size(), measuredLimit);
