@@ -31,13 +31,7 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$ready" >"$log" 2>&1 &
     XVFB_PID=$!
     _xvfb_chain_exit_trap
-    local _
-    for _ in $(seq 100); do
-        [ -s "$ready" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if ! [ -s "$ready" ]; then
+    if ! _xvfb_wait_for "$XVFB_PID" -s "$ready"; then
         rm -f "$ready"
         echo "xvfb.sh: Xvfb ended or gave no display within 10 s; its log ($log):" >&2
         cat "$log" >&2
@@ -57,13 +51,7 @@ start_openbox() {
     # openbox runs its --startup command once it manages the screen.
     openbox --sm-disable --startup "touch $ready" >"$log" 2>&1 &
     OPENBOX_PID=$!
-    local _
-    for _ in $(seq 100); do
-        [ -e "$ready" ] && break
-        kill -0 "$OPENBOX_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if ! [ -e "$ready" ]; then
+    if ! _xvfb_wait_for "$OPENBOX_PID" -e "$ready"; then
         echo "xvfb.sh: openbox ended or did not start within 10 s; its log ($log):" >&2
         cat "$log" >&2
         return 1
@@ -79,6 +67,19 @@ stop_xvfb() {
         wait "$pid" 2>/dev/null || true
     done
     OPENBOX_PID='' XVFB_PID=''
+}
+
+# _xvfb_wait_for PID TEST-ARGS...: waits up to 10 s until `test TEST-ARGS`
+# holds, giving up early when process PID has ended.
+_xvfb_wait_for() {
+    local pid=$1 _
+    shift
+    for _ in $(seq 100); do
+        test "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    test "$@"
 }
 
 _xvfb_previous_trap=''
