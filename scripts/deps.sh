@@ -29,4 +29,4 @@ test_packages=(desktop-file-utils appstream dpkg-dev file lintian man-db locales
     clang-format shellcheck)
 
 # What the fuzz target needs: clang with the libFuzzer and sanitizer runtimes.
-fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_packages=(clang libclang-rt-dev)
