@@ -50,10 +50,16 @@ has() {
     done
     return 1
 }
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
+# Debian 13 renamed the Qt libraries for its 64-bit time transition
+# (libqt6core6t64); dpkg-shlibdeps names whichever the release has.
+for library in 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' libc6 'libstdc\+\+6'; do
     has "^$library( \(|$)" || fail "Depends lacks $library: $depends"
 done
 has '^fonts-noto-cjk \| fonts-wqy-microhei$' || fail "Depends lacks the CJK font choice: $depends"
+# Qt's own Chinese texts (the box's 确定, the fields' context menus); apt
+# installs a recommended package by default.
+[ "$(field Recommends)" = qt6-translations-l10n ] ||
+    fail "Recommends is \"$(field Recommends)\", expected qt6-translations-l10n"
 
 # The packaged program needs nothing but the system's libraries.
 dpkg-deb -x "$deb" "$work/root"

@@ -22,10 +22,21 @@ desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+# AppStream 1.0 warns that the metadata names no homepage (url-homepage-missing)
+# and fails validation on any warning. Velarin has no homepage, and an invented
+# address would be worse than the warning, so that one tag is lowered to a note.
+# AppStream 0.16 does not know the tag and refuses to override it.
+overrides=(--override=url-homepage-missing=info)
+probe=$(appstreamcli validate --no-net "${overrides[@]}" "$metainfo" 2>&1) || true
+[[ "$probe" != *"'url-homepage-missing' is not recognized"* ]] || overrides=()
 # validate-tree also checks that the metainfo's launchable names an installed
 # desktop entry.
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
-appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+appstreamcli validate --no-net "${overrides[@]}" "$metainfo" || fail "appstreamcli rejects $metainfo"
+appstreamcli validate-tree --no-net "${overrides[@]}" "$prefix" || fail "appstreamcli rejects the installed tree"
+# Debian's AppStream tools read a translation as Chinese when it is tagged zh_CN,
+# as in a locale name, and fall back to English for zh-CN.
+! grep -n 'xml:lang="zh-' "$metainfo" || fail "the metainfo tags Chinese texts zh-…, which AppStream does not match to zh_CN"
+grep -q 'xml:lang="zh_CN"' "$metainfo" || fail "the metainfo has no texts tagged zh_CN"
 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Icon)" = "$app_id" ] || fail "Icon=$(key Icon), expected $app_id"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, starts the installed program on an
-# Xvfb server of its own and waits for its main window to be shown.
-# Usage: test-run.sh CMAKE BUILD_DIR SCRATCH_DIR WINDOW_TITLE
+# Xvfb server of its own, waits for its main window to be shown and checks that
+# the window's class is the one its desktop entry names.
+# Usage: test-run.sh CMAKE BUILD_DIR SCRATCH_DIR WINDOW_TITLE APP_ID
 set -euo pipefail
-cmake=$1 build=$2 scratch=$3 title=$4
+cmake=$1 build=$2 scratch=$3 title=$4 app_id=$5
 
 # shellcheck source=packaging/scratch.sh
 source "$(dirname "$0")/scratch.sh"
@@ -36,6 +37,16 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name "$pattern" | head
 [ "$(xdotool getwindowpid "$window")" = "$app_pid" ] ||
     fail "the window \"$title\" belongs to another process"
 echo "Window $window \"$(xdotool getwindowname "$window")\" shown by the installed program"
+
+# A dock or task switcher finds the window's desktop entry by the class part
+# (the second string) of WM_CLASS.
+wm_class=$(xprop -id "$window" WM_CLASS)
+class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$wm_class")
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+[ -n "$class" ] || fail "cannot read the window's class from: $wm_class"
+[ "$class" = "$startup_class" ] ||
+    fail "the window's class is \"$class\", its desktop entry's StartupWMClass \"$startup_class\""
+echo "The window's class \"$class\" is the desktop entry's StartupWMClass"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 kill "$app_pid"
