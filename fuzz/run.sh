@@ -9,7 +9,7 @@
 #
 # The target is the CMake target fuzz_calculate_aim of a build configured with
 # -DVELARIN_FUZZ=ON and clang++ in BUILD_DIR (only it and the library are built).
-# Needs the Debian 12 packages of scripts/deps.sh (build_packages, fuzz_packages);
+# Needs the Debian packages of scripts/deps.sh (build_packages, fuzz_packages);
 # missing ones are installed (through sudo when not root). Exits non-zero when
 # an input crashes, trips a sanitizer or breaks one of the target's checks; the
 # input is then saved in BUILD_DIR as crash-<hash>.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Velarin and starts it, installing what it needs on Debian 12.
+# Builds Velarin and starts it, installing what it needs on Debian 12 or 13.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/deps.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Velarin and runs all its tests, installing what they need on Debian 12:
-# the style check (clang-format, shellcheck), the whole suite, a bounded
+# Builds Velarin and runs all its tests, installing what they need on Debian 12
+# or 13: the style check (clang-format, shellcheck), the whole suite, a bounded
 # libFuzzer run of the calculation, and the whole suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Every build here treats
 # compiler warnings as errors.
