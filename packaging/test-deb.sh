@@ -78,8 +78,19 @@ dpkg-parsechangelog -l "$work/changelog" >"$work/parsed" 2>"$work/parsechangelog
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = velarin ] || fail "the changelog is not velarin's"
 
 # Lintian's errors and warnings fail the test; its informational tags are shown.
+# Lintian runs appstreamcli validate-tree and warns with
+# appstream-metadata-validation-failed on any problem it reports. AppStream 1.0
+# reports url-homepage-missing, and Velarin has no homepage (packaging_install
+# explains), so that lintian tag is let through when the homepage is the only
+# problem in the package's tree, and only then.
+lintian_options=(--display-info --fail-on 'error,warning')
+if ! appstreamcli validate-tree --no-net "$work/root" >"$work/appstream.log" 2>&1; then
+    problems=$(grep -E '^[EW]: ' "$work/appstream.log" | grep -v -E ': url-homepage-missing$') || true
+    [ -z "$problems" ] || fail "appstreamcli validate-tree finds problems in the package: $problems"
+    lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
+fi
 echo "Lintian:"
-lintian --display-info --fail-on error,warning "$deb" 2>"$work/lintian-stderr.log" | tee "$work/lintian.log" ||
+lintian "${lintian_options[@]}" "$deb" 2>"$work/lintian-stderr.log" | tee "$work/lintian.log" ||
     fail "lintian finds errors or warnings in $(basename "$deb")"
 
 echo "PASS: the Debian package holds the program and says what it needs, and lintian passes it"
