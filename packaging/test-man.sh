@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and renders its manual pages, the
-# English one and the Simplified Chinese one, with man's warnings on: each must
-# render without a warning, within 80 columns, with the program's version and
+# English one and the Simplified Chinese one, with every groff warning on: each
+# must render without a warning, within 80 columns, with the program's version and
 # the texts the window shows, and man must find the Chinese page for a
 # Chinese locale.
 # Usage: test-man.sh CMAKE BUILD_DIR SCRATCH_DIR VERSION
@@ -37,9 +37,12 @@ fi
 window_texts=(计算结果 请输入数据 请输入有效数值 照射距离为零 结果超出范围 错误)
 
 # render PAGE LOCALE NAME: renders PAGE under LOCALE into $work/NAME.txt.
+# --warnings=w turns on every groff warning; plain --warnings adds only the
+# macro ones to troff's default set (an undefined register or a stray .el is
+# then not reported).
 render() {
     local page=$1 locale=$2 name=$3
-    LC_ALL=$locale MANWIDTH=80 man --warnings -E UTF-8 -l "$page" \
+    LC_ALL=$locale MANWIDTH=80 man --warnings=w -E UTF-8 -l "$page" \
         >"$work/$name.txt" 2>"$work/$name.warnings" || fail "man could not render $page under $locale"
     [ -s "$work/$name.txt" ] || fail "$page rendered empty under $locale"
     if [ -s "$work/$name.warnings" ]; then
