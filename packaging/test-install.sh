@@ -33,10 +33,18 @@ probe=$(appstreamcli validate --no-net "${overrides[@]}" "$metainfo" 2>&1) || tr
 # desktop entry.
 appstreamcli validate --no-net "${overrides[@]}" "$metainfo" || fail "appstreamcli rejects $metainfo"
 appstreamcli validate-tree --no-net "${overrides[@]}" "$prefix" || fail "appstreamcli rejects the installed tree"
-# Debian's AppStream tools read a translation as Chinese when it is tagged zh_CN,
-# as in a locale name, and fall back to English for zh-CN.
-! grep -n 'xml:lang="zh-' "$metainfo" || fail "the metainfo tags Chinese texts zh-…, which AppStream does not match to zh_CN"
-grep -q 'xml:lang="zh_CN"' "$metainfo" || fail "the metainfo has no texts tagged zh_CN"
+# Under a zh_CN locale, AppStream 0.16 shows the texts tagged zh_CN and AppStream
+# 1.0 those tagged zh-CN, so the metainfo has both, and they must say the same.
+python3 - "$metainfo" <<'EOF' || fail "the metainfo's zh_CN and zh-CN texts differ, or there are none"
+import sys
+import xml.etree.ElementTree as ET
+
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+root = ET.parse(sys.argv[1]).getroot()
+def texts(tag):
+    return [(e.tag, "".join(e.itertext()).strip()) for e in root.iter() if e.get(lang) == tag]
+sys.exit(0 if texts("zh_CN") and texts("zh_CN") == texts("zh-CN") else 1)
+EOF
 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Icon)" = "$app_id" ] || fail "Icon=$(key Icon), expected $app_id"
