@@ -750,6 +750,12 @@ void TestUi::showsResultsOnOneLine_data()
                                             << ""
                                             << "Label6"
                                             << "-0.123487" << false;
+    // The widest number a result label must hold, "-2E-307" at one digit.
+    QTest::newRow("widest short form") << false << "2.7e-305"
+                                       << "0"
+                                       << ""
+                                       << "Label6"
+                                       << "-1.77632E-307" << false;
     QTest::newRow("just short of the reach") << false << "12159.99"
                                              << "80"
                                              << ""
