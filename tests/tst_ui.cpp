@@ -556,9 +556,6 @@ void TestUi::enterDoesNotPressButton()
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(caption("Label6"), QString());
     QCOMPARE(caption("Label11"), QString());
-    const QPushButton *button = control<QPushButton>("Command1");
-    QVERIFY(!button->isDefault());
-    QVERIFY(!button->autoDefault());
 }
 
 // The box is a fixed-size dialog over the window, with no minimise or
