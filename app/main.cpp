@@ -9,18 +9,35 @@
 namespace
 {
 
+// The first line of Qt's platform-plugin trace, the reason the others follow from.
+QByteArray firstPlatformReason;
+
 // Without a usable display Qt prints a platform-plugin trace and aborts. While
-// the application starts, this says the same in one line and ends the run.
+// the application starts, this says in one line which display could not be
+// opened and Qt's first reason, and ends the run.
 void startupMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs("velarin：无法打开图形显示，请在桌面会话中启动"
-                   "（需要 DISPLAY 或 WAYLAND_DISPLAY）。\n",
-                   stderr);
+        QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty())
+            display = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray reason =
+            firstPlatformReason.isEmpty() ? message.toLocal8Bit() : firstPlatformReason;
+        if (display.isEmpty())
+            std::fprintf(stderr,
+                         "velarin：无法打开图形显示（%s），请在桌面会话中启动"
+                         "（需要 DISPLAY 或 WAYLAND_DISPLAY）。\n",
+                         reason.constData());
+        else
+            std::fprintf(stderr, "velarin：无法打开图形显示 %s（%s），请在桌面会话中启动。\n",
+                         display.constData(), reason.constData());
         std::_Exit(EXIT_FAILURE);
     }
-    if (QByteArrayView(context.category).startsWith("qt.qpa"))
+    if (QByteArrayView(context.category).startsWith("qt.qpa")) {
+        if (firstPlatformReason.isEmpty())
+            firstPlatformReason = message.toLocal8Bit();
         return; // the lines of that trace
+    }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 

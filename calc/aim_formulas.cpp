@@ -224,7 +224,9 @@ AimValue standardSlopeHeight(double height, double distance)
 
 AimValue requiredReachHeight(double height, double distance, double reach)
 {
-    // D x H is exact in range; it is rounded to double before the division.
+    // D x H is rounded twice: to the 64-bit mantissa of long double, then to
+    // double before the division, which now and then differs from a product
+    // rounded once to double.
     const double product = static_cast<double>(Extended(distance) * Extended(height));
     // Decided from the operands: floating-point status flags are not reliable
     // under optimisation. A zero reach divides a product by zero, or 0 by 0.

@@ -1,10 +1,12 @@
 // libFuzzer target for the calculate command: random field texts, method and
 // default locale go into calculateAim, and the outcome is checked against what
-// the window relies on when it applies it.
+// the window relies on when it applies it, and its numbers against the
+// formulas computed here once more from the converted texts.
 //
 // Input format (make_corpus.py writes seeds in it):
 //   byte 0      method: even = StandardSlope, odd = RequiredReach
-//   byte 1      default locale, modulo 4: zh_CN, C, de_DE, en_US
+//   byte 1      default locale, modulo 6: zh_CN, C, de_DE, en_US, ar_EG (right
+//               to left, Arabic-Indic digits), fa_IR (Persian digits)
 //   bytes 2..   UTF-16 code units, little-endian (an odd last byte is dropped),
 //               raw: NUL, lone surrogates and any other unit pass as they are.
 //               The first two units 0xFFFF split them into distance, height
@@ -30,13 +32,15 @@ namespace
 
 constexpr char16_t Separator = 0xFFFF;
 
-const std::array<QLocale, 4> &locales()
+const std::array<QLocale, 6> &locales()
 {
-    static const std::array<QLocale, 4> all = {
+    static const std::array<QLocale, 6> all = {
         QLocale(QLocale::Chinese, QLocale::China),
         QLocale::c(),
         QLocale(QLocale::German, QLocale::Germany),
         QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),
     };
     return all;
 }
@@ -83,16 +87,59 @@ QByteArray shown(const std::optional<QString> &text)
     std::abort();
 }
 
+// Whether the locale reads back every form it prints. QLocale does not in
+// ar_EG and fa_IR: a negative sign carrying U+200E or U+061C and an exponent
+// such as "×۱۰^" do not convert.
+bool readsItsOwnForms()
+{
+    const QLocale locale;
+    return locale.textDirection() == Qt::LeftToRight && locale.zeroDigit() == u"0";
+}
+
 // A text the outcome computed: no "inf", no "nan", no group separator, and it
-// reads back as a finite number in the same locale.
+// reads back as a finite number in the same locale where the locale can.
 bool isCleanNumber(const QString &text)
 {
     if (text.contains(u"inf", Qt::CaseInsensitive) || text.contains(u"nan", Qt::CaseInsensitive))
         return false;
     if (text.contains(QLocale().groupSeparator()))
         return false;
+    if (!readsItsOwnForms())
+        return true;
     const std::optional<double> back = toNumber(text);
     return back && std::isfinite(*back);
+}
+
+// The formulas once more, from the numbers the texts convert to: each step in
+// long double (the 80-bit extended format), the required reach's product
+// rounded to double before its division, the result rounded to double last.
+std::optional<double> expectedHeight(const AimFields &fields)
+{
+    const std::optional<double> h = toNumber(fields.heightText);
+    const std::optional<double> d = toNumber(fields.distanceText);
+    if (!h || !d)
+        return std::nullopt;
+    long double height = *h;
+    if (fields.method == AimMethod::StandardSlope)
+        return double(height - (static_cast<long double>(*d) * 5) / 760);
+    const std::optional<double> r = toNumber(fields.reachText);
+    if (!r || *r == 0)
+        return std::nullopt;
+    const double product = double(static_cast<long double>(*d) * height);
+    return double(height - static_cast<long double>(product) / *r);
+}
+
+std::optional<double> expectedReach(const AimFields &fields)
+{
+    const std::optional<double> h = toNumber(fields.heightText);
+    if (!h)
+        return std::nullopt;
+    return double((static_cast<long double>(*h) * 760) / 5);
+}
+
+bool same(double a, double b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
 }
 
 void check(const AimFields &fields, const AimOutcome &outcome)
@@ -139,6 +186,20 @@ void check(const AimFields &fields, const AimOutcome &outcome)
             broken("low-beam reach text is no clean finite number", fields, outcome);
     } else if (*outcome.lowBeamReachText != fields.reachText) {
         broken("low-beam reach text differs from the reach as typed", fields, outcome);
+    }
+
+    // The values: the formulas computed here, and the texts made from them.
+    const std::optional<double> height = expectedHeight(fields);
+    if (!height || !outcome.lowBeamHeight || !same(*outcome.lowBeamHeight, *height))
+        broken("low-beam height differs from the formula", fields, outcome);
+    if (*outcome.lowBeamHeightText != toText(*height))
+        broken("low-beam height text is not the formula's value as text", fields, outcome);
+    if (fields.method == AimMethod::StandardSlope) {
+        const std::optional<double> reach = expectedReach(fields);
+        if (!reach || !outcome.lowBeamReach || !same(*outcome.lowBeamReach, *reach))
+            broken("low-beam reach differs from the formula", fields, outcome);
+        if (*outcome.lowBeamReachText != toText(*reach))
+            broken("low-beam reach text is not the formula's value as text", fields, outcome);
     }
 }
 

@@ -4,7 +4,8 @@ dictionary of number fragments into fuzz/aim.dict.
 
 Input format of the fuzz target:
   byte 0      method: 0 = StandardSlope, 1 = RequiredReach (only the low bit counts)
-  byte 1      default locale: 0 = zh_CN, 1 = C, 2 = de_DE, 3 = en_US (modulo 4)
+  byte 1      default locale: 0 = zh_CN, 1 = C, 2 = de_DE, 3 = en_US, 4 = ar_EG,
+              5 = fa_IR (modulo 6)
   bytes 2..   distance, height and reach as UTF-16LE code units, separated by
               the unit 0xFFFF (bytes FF FF); the reach takes the rest.
 
@@ -17,7 +18,7 @@ import shutil
 import struct
 
 STANDARD_SLOPE, REQUIRED_REACH = 0, 1
-ZH_CN, C, DE_DE, EN_US = 0, 1, 2, 3
+ZH_CN, C, DE_DE, EN_US, AR_EG, FA_IR = 0, 1, 2, 3, 4, 5
 
 SEPARATOR = b"\xff\xff"
 
@@ -41,6 +42,11 @@ SEEDS = {
     "negative_zero": (STANDARD_SLOPE, C, "0", "-0", ""),
     "subnormal": (REQUIRED_REACH, C, "4.9e-324", "5e-324", "1e308"),
     "marks_nul_surrogate": (REQUIRED_REACH, EN_US, "\u200f1520", "80\0", "\ud800"),
+    # Arabic-Indic digits and decimal separator, Persian digits.
+    "arabic_1520_65_5": (STANDARD_SLOPE, AR_EG, "\u0661\u0665\u0662\u0660", "\u0666\u0665\u066b\u0665", ""),
+    "persian_1000_70_5000": (REQUIRED_REACH, FA_IR, "\u06f1\u06f0\u06f0\u06f0", "\u06f7\u06f0", "\u06f5\u06f0\u06f0\u06f0"),
+    # Past the long-text length: 1520 and a thousand zero-width spaces.
+    "long_zero_width": (STANDARD_SLOPE, ZH_CN, "1520" + "\u200b" * 1000, "80", ""),
 }
 
 # Fragments of numbers and of the texts around them, for the fuzzer to splice
@@ -51,7 +57,8 @@ WORDS = [
     "5e-324", "760", "inf", "nan", "Infinity",
     "\uff10", "\uff19", "\uff0d", "\uff0e", "\uff0c", "\uff45",  # full-width 0 9 - . , e
     "\u3000", " ", "\t", "\u00a0", "\u200f", "\u202e", "\u2212",
-    "\u00b2", "\u0660", "\ud800", "\udc00", "\0",
+    "\u00b2", "\u0660", "\u0669", "\u066b", "\u06f0", "\u06f9", "\u200b", "\u061c",
+    "\ud800", "\udc00", "\0",
 ]
 
 

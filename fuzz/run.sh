@@ -40,7 +40,7 @@ echo "Fuzzing calculateAim: $runs runs, log in $log"
 start=$(date +%s.%N)
 status=0
 "$target" "$work/corpus" \
-    -runs="$runs" -timeout=10 -max_len=1024 -dict=fuzz/aim.dict -print_final_stats=1 \
+    -runs="$runs" -timeout=10 -max_len=4096 -dict=fuzz/aim.dict -print_final_stats=1 \
     -artifact_prefix="$build_dir/" >"$log" 2>&1 || status=$?
 end=$(date +%s.%N)
 

@@ -3,7 +3,8 @@
 # the test's own under DIR (so tests run side by side), removed when the test
 # passes and kept for a look when it fails. fail ends the test with a message
 # and the logs in $work. A test that starts processes defines stop_processes,
-# which runs first on every exit.
+# which runs first on every exit. install_scratch CMAKE BUILD_DIR installs the
+# build into $work/prefix and sets $prefix to it.
 use_scratch() {
     mkdir -p "$2"
     work=$(mktemp -d "$2/$1.XXXXXX")
@@ -15,6 +16,15 @@ finish() {
     if declare -F stop_processes >/dev/null; then stop_processes; fi
     if [ $status -eq 0 ]; then rm -rf "$work"; else echo "left for a look: $work"; fi
 }
+
+install_scratch() {
+    prefix=$work/prefix
+    "$1" --install "$2" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        fail "cmake --install failed"
+}
+
+# shellcheck source=scripts/poll.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/poll.sh"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -9,9 +9,7 @@ cmake=$1 build=$2 scratch=$3 file_list=$4 app_id=$5
 source "$(dirname "$0")/scratch.sh"
 use_scratch install "$scratch"
 
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install failed"
+install_scratch "$cmake" "$build"
 
 echo "Installed files:"
 (cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) | tee "$work/actual"

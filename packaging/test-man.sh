@@ -12,9 +12,7 @@ cmake=$1 build=$2 scratch=$3 version=$4
 source "$(dirname "$0")/scratch.sh"
 use_scratch man "$scratch"
 
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install failed"
+install_scratch "$cmake" "$build"
 man_dir=$prefix/share/man
 english=$man_dir/man1/velarin.1.gz
 chinese=$man_dir/zh_CN/man1/velarin.1.gz

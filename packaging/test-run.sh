@@ -17,9 +17,7 @@ stop_processes() {
     wait 2>/dev/null || true
 }
 
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install failed"
+install_scratch "$cmake" "$build"
 
 # After use_scratch, so the EXIT trap ends Xvfb and then runs the scratch cleanup.
 start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
@@ -50,10 +48,6 @@ echo "The window's class \"$class\" is the desktop entry's StartupWMClass"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 kill "$app_pid"
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTERM"
+poll_until 50 gone "$app_pid" || fail "the program did not end within 5 s of SIGTERM"
 app_pid=''
 echo "PASS: the installed program showed its window"

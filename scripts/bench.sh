@@ -59,11 +59,7 @@ base_env=(env -i PATH=/usr/bin:/bin HOME="${HOME:-/tmp}" LANG=C.UTF-8 DISPLAY="$
 "${base_env[@]}" dbus-daemon --session --nofork --print-address=3 3>"$work/bus" \
     2>"$results/dbus.log" &
 bus_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.05
-done
-[ -s "$work/bus" ] || { echo "dbus-daemon did not start:" >&2; cat "$results/dbus.log" >&2; exit 1; }
+poll_until 100 test -s "$work/bus" || { echo "dbus-daemon did not start:" >&2; cat "$results/dbus.log" >&2; exit 1; }
 bus=$(head -n1 "$work/bus")
 
 # Both programs run with exactly this environment.

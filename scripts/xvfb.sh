@@ -20,6 +20,9 @@
 # (and the log) on stderr and return 1 on failure; call them in the script's own
 # shell, not in $(...), so the PIDs stay its children.
 
+# shellcheck source=scripts/poll.sh
+source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
+
 XVFB_PID=''
 OPENBOX_PID=''
 
@@ -72,14 +75,17 @@ stop_xvfb() {
 # _xvfb_wait_for PID TEST-ARGS...: waits up to 10 s until `test TEST-ARGS`
 # holds, giving up early when process PID has ended.
 _xvfb_wait_for() {
-    local pid=$1 _
+    local pid=$1
     shift
-    for _ in $(seq 100); do
-        test "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    poll_until 100 _xvfb_settled "$pid" "$@"
     test "$@"
+}
+
+# _xvfb_settled PID TEST-ARGS...: `test TEST-ARGS` holds or process PID has ended.
+_xvfb_settled() {
+    local pid=$1
+    shift
+    test "$@" || gone "$pid"
 }
 
 _xvfb_previous_trap=''

@@ -135,6 +135,15 @@ void TestCalc::convertsNumbers_data()
     QTest::newRow("invisible between blanks and digits") << " \u200B80\u200B " << 80.0;
     QTest::newRow("invisible in full-width digits") << "１５\u200B２０" << 1520.0;
     QTest::newRow("invisible in an exponent") << "1e\u200B3" << 1000.0;
+    // Long texts of such characters: each is folded or dropped wherever it stands.
+    QTest::newRow("1520 and a thousand zero-width spaces")
+        << "1520" + QString(1000, QChar(0x200B)) << 1520.0;
+    QTest::newRow("a thousand zero-width joiners inside")
+        << "15" + QString(1000, QChar(0x200D)) + "20" << 1520.0;
+    QTest::newRow("a thousand full-width zeros before full-width 80")
+        << QString(1000, QChar(0xFF10)) + "８０" << 80.0;
+    QTest::newRow("a thousand ideographic spaces around")
+        << QString(1000, QChar(0x3000)) + "80" + QString(1000, QChar(0x3000)) << 80.0;
 }
 
 void TestCalc::convertsNumbers()
@@ -834,8 +843,8 @@ void TestCalc::convertsLongTextsAsQtDoes()
                 text += alphabet.at(qsizetype(random() % alphabet.size()));
             return text;
         };
-        const QString blanks = QStringLiteral(" \\t\\u00a0");
-        const QString strays = QStringLiteral("x米 \\u00a0,.e") + QChar(0xD83D) + QChar(0xDE00);
+        const QString blanks = QStringLiteral(" \t\u00a0");
+        const QString strays = QStringLiteral("x米 \u00a0,.e") + QChar(0xD83D) + QChar(0xDE00);
         int valid = 0;
         for (int n = 0; n < 400; ++n) {
             const int filler = int(random() % 6); // which part is long
@@ -847,7 +856,7 @@ void TestCalc::convertsLongTextsAsQtDoes()
                 text += run(blanks, length(0, 1));
             if (chance(40))
                 text += pick({locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"),
-                              QStringLiteral("+"), QStringLiteral("\\u2212")});
+                              QStringLiteral("+"), QStringLiteral("\u2212")});
             if (chance(50) || filler == 1)
                 text += run(chance(50) ? zero : QStringLiteral("0"), length(1, 0));
             if (chance(80) || filler == 2) // integer parts near the double range too
@@ -880,8 +889,9 @@ void TestCalc::convertsLongTextsAsQtDoes()
                          qPrintable(where));
             valid += expected.has_value();
         }
-        // Both outcomes occur, each often enough to matter.
-        QVERIFY2(valid > 10 && valid < 390, qPrintable(QString::number(valid)));
+        // Both outcomes occur, each often enough to matter (83 to 146 of the
+        // 400 texts convert, depending on the locale).
+        QVERIFY2(valid > 50 && valid < 350, qPrintable(QString::number(valid)));
     }
 }
 

@@ -28,13 +28,10 @@ CaptionNeed wrapping(QSize box, int area, int lineHeight)
             }};
 }
 
-bool wrapsInside(const CaptionNeed &need, double scale)
+// Whether a wrapped caption fits its box at a scale in pixels per twip.
+bool wrapsAtScale(const CaptionNeed &need, double scale)
 {
-    const double factor = scale * twipsPerPixel;
-    const int width = qRound(need.designBox.width() * factor);
-    const int height = qRound(need.designBox.height() * factor);
-    const QSize size = need.wrapped(width);
-    return size.width() <= width && size.height() <= height;
+    return wrapsInside(need, scale * twipsPerPixel);
 }
 
 } // namespace
@@ -89,11 +86,11 @@ void TestForm1Layout::growsToTheTightestCaption()
 void TestForm1Layout::widensForWrappedCaptions()
 {
     const CaptionNeed text = wrapping({193, 49}, 193 * 14 * 4, 14);
-    QVERIFY(!wrapsInside(text, designScale));
+    QVERIFY(!wrapsAtScale(text, designScale));
     const CaptionNeed needs[] = {text, oneLine({17, 17}, {18, 12})};
     const double scale = layoutScale(needs);
-    QVERIFY(wrapsInside(text, scale));
-    QVERIFY(!wrapsInside(text, scale / 1.01));
+    QVERIFY(wrapsAtScale(text, scale));
+    QVERIFY(!wrapsAtScale(text, scale / 1.01));
     QVERIFY(scale > 18.0 / 17 * designScale);
 
     const CaptionNeed fitting[] = {wrapping({193, 49}, 193 * 14, 14)};

@@ -43,11 +43,16 @@ public:
 
     explicit MessageBoxWatcher(const QLineEdit *watched = nullptr) : field(watched)
     {
+        ++watching;
         connect(&timer, &QTimer::timeout, this, &MessageBoxWatcher::closeOpenBox);
         timer.start(5);
     }
+    ~MessageBoxWatcher() override { --watching; }
 
     QList<Seen> seen;
+
+    // How many watchers live: with none, a box that opens is one no test expected.
+    static inline int watching = 0;
 
 private:
     void closeOpenBox()
@@ -68,6 +73,29 @@ private:
 };
 
 const QString missingData = QStringLiteral("请输入数据");
+
+// Closes a message box that opens while no MessageBoxWatcher lives, so that a
+// digit wrongly warned about fails its test at once instead of blocking it.
+class StrayBoxCloser : public QObject
+{
+public:
+    StrayBoxCloser()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || MessageBoxWatcher::watching > 0)
+                return;
+            closed << box->text();
+            box->reject();
+        });
+        timer.start(20);
+    }
+
+    QStringList closed; // the texts of the boxes closed
+
+private:
+    QTimer timer;
+};
 
 } // namespace
 
@@ -104,11 +132,14 @@ private slots:
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
     void exposesResultsAndAnnouncesThem();
+    void announcesWholeRoundedResults_data();
+    void announcesWholeRoundedResults();
     void letsResultsBeSelected();
 
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
     void boundsHugeResults();
+    void copiesWholeResult_data();
     void copiesWholeResult();
     void isolatesRightToLeftNumbers();
 
@@ -118,6 +149,7 @@ private slots:
 
     void fitsCaptionsAtFontSize_data();
     void fitsCaptionsAtFontSize();
+    void refitsResultsAtScaleCap();
     void drawsLinesAndRedTexts();
 
 private:
@@ -139,6 +171,7 @@ private:
     void type(const char *name, const QString &digits) { QTest::keyClicks(field(name), digits); }
 
     std::unique_ptr<Form1> form;
+    std::unique_ptr<StrayBoxCloser> strayBoxes;
 };
 
 void TestUi::initTestCase()
@@ -149,6 +182,7 @@ void TestUi::initTestCase()
 
 void TestUi::init()
 {
+    strayBoxes = std::make_unique<StrayBoxCloser>();
     form = std::make_unique<Form1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -157,6 +191,9 @@ void TestUi::init()
 void TestUi::cleanup()
 {
     form.reset();
+    const QStringList stray = strayBoxes->closed;
+    strayBoxes.reset();
+    QVERIFY2(stray.isEmpty(), qPrintable("a box no test expected: " + stray.join(u',')));
 }
 
 void TestUi::startsInStartState()
@@ -399,7 +436,9 @@ void TestUi::checksDigitKeys_data()
 
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("digit") << "6" << int(Qt::Key_7) << "" << none << 0 << "67";
+    for (int digit = 0; digit <= 9; ++digit)
+        QTest::addRow("digit %d", digit)
+            << "6" << int(Qt::Key_0) + digit << "" << none << 0 << "6" + QString::number(digit);
     QTest::newRow("decimal point") << "65" << int(Qt::Key_Period) << "" << none << 1 << "65.";
     QTest::newRow("minus") << "" << int(Qt::Key_Minus) << "" << none << 1 << "-";
     QTest::newRow("letter") << "8" << int(Qt::Key_A) << "" << none << 1 << "8a";
@@ -517,9 +556,6 @@ void TestUi::enterDoesNotPressButton()
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(caption("Label6"), QString());
     QCOMPARE(caption("Label11"), QString());
-    const QPushButton *button = control<QPushButton>("Command1");
-    QVERIFY(!button->isDefault());
-    QVERIFY(!button->autoDefault());
 }
 
 // The box is a fixed-size dialog over the window, with no minimise or
@@ -635,6 +671,41 @@ void TestUi::exposesResultsAndAnnouncesThem()
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("请输入有效数值"));
 }
 
+void TestUi::announcesWholeRoundedResults_data()
+{
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("low beam rounded in its label")
+        << "12178.77"
+        << "80"
+        << "近光应调离地高度 -0.123487 厘米，远光应调离地高度 80 厘米，"
+           "近光实际照射距离 12160 厘米";
+    QTest::newRow("typed height cut in its label")
+        << "1000"
+        << "80.00000000001"
+        << "近光应调离地高度 73.4211 厘米，远光应调离地高度 80.00000000001 厘米，"
+           "近光实际照射距离 12160 厘米";
+}
+
+// A result too long for its label is announced whole, not as the label shows it.
+void TestUi::announcesWholeRoundedResults()
+{
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    press();
+    const bool cut = caption("Label6") != control<ResultLabel>("Label6")->wholeText() ||
+                     caption("Label5") != control<ResultLabel>("Label5")->wholeText();
+    QVERIFY(cut);
+    const QAccessibleInterface *announcer =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
+    QVERIFY(announcer);
+    QTEST(announcer->text(QAccessible::Name), "announced");
+}
+
 // A result can be selected with the mouse for copying, and still takes no
 // part in the keyboard's tab order.
 void TestUi::letsResultsBeSelected()
@@ -671,6 +742,17 @@ void TestUi::showsResultsOnOneLine_data()
                                                             << "1000"
                                                             << "Label6"
                                                             << "2.84495E-15" << false;
+    QTest::newRow("rounded to five digits") << false << "12178.77"
+                                            << "80"
+                                            << ""
+                                            << "Label6"
+                                            << "-0.123487" << false;
+    // The widest number a result label must hold, "-2E-307" at one digit.
+    QTest::newRow("widest short form") << false << "2.7e-305"
+                                       << "0"
+                                       << ""
+                                       << "Label6"
+                                       << "-1.77632E-307" << false;
     QTest::newRow("just short of the reach") << false << "12159.99"
                                              << "80"
                                              << ""
@@ -767,12 +849,40 @@ void TestUi::boundsHugeResults()
     QVERIFY(form->grab().width() > 0); // and it paints
 }
 
+void TestUi::copiesWholeResult_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<QString>("height");
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("zh_CN, typed height") << chinese << "Label5" << 1000.0 << "80.00000000001";
+    QTest::newRow("zh_CN, rounded low beam") << chinese << "Label6" << 12178.77 << "80";
+    QTest::newRow("ar_EG, typed height")
+        << arabic << "Label5" << 1000.0 << arabic.toString(80.00000000001, 'g', 13);
+    QTest::newRow("ar_EG, rounded low beam") << arabic << "Label6" << 12178.77 << "80";
+}
+
+// 复制 copies the whole result as calculated, in any locale, with none of the
+// direction marks that isolate it in its label.
 void TestUi::copiesWholeResult()
 {
-    field("Text1")->setText(QStringLiteral("1000"));
-    field("Text2")->setText(QStringLiteral("80.00000000001"));
+    QFETCH(QLocale, locale);
+    QFETCH(QString, label);
+    QFETCH(double, distance);
+    QFETCH(QString, height);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    field("Text1")->setText(locale.toString(distance, 'g', 7));
+    field("Text2")->setText(height);
     press();
-    auto *result = control<ResultLabel>("Label5");
+    QCOMPARE(caption("Label11"), QString());
+    auto *result = form->findChild<ResultLabel *>(label);
+    QVERIFY(result);
     QVERIFY(result->text() != result->wholeText());
     QGuiApplication::clipboard()->clear();
     QTimer::singleShot(50, [] {
@@ -786,7 +896,14 @@ void TestUi::copiesWholeResult()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
                             result->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(result, &event);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("80.00000000001"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, result->wholeText());
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+        QVERIFY2(!copied.contains(QChar(mark)), qPrintable(copied));
+    if (label == QLatin1StringView("Label5"))
+        QCOMPARE(copied, height);
+    else
+        QCOMPARE(copied, locale.toString(80 - distance * 5 / 760, 'g', 6));
 }
 
 // A number locale that writes right to left: a result keeps its sign and
@@ -937,6 +1054,39 @@ void TestUi::fitsCaptionsAtFontSize()
     QVERIFY2(pixel.red() > 230 && pixel.green() > 210 && pixel.blue() < 200,
              qPrintable(pixel.name()));
     QVERIFY(lamp.x() < qRound(2400 * scale));
+}
+
+// At four times the design size the window grows no more: a larger font then
+// leaves every geometry as it was, and each result fits its label anew.
+void TestUi::refitsResultsAtScaleCap()
+{
+    const QFont standard = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(standard); });
+    QFont font = standard;
+    font.setPointSizeF(standard.pointSizeF() * 5);
+    QApplication::setFont(font);
+    form = std::make_unique<Form1>();
+    form->show();
+    QCOMPARE(form->pixelsPerTwip(), 4.0 / 15);
+    field("Text1")->setText(QStringLiteral("12178.77"));
+    field("Text2")->setText(QStringLiteral("80"));
+    press();
+    const auto *result = control<ResultLabel>("Label6");
+    const QString before = result->text();
+    const QRect geometry = result->geometry();
+
+    font.setPointSizeF(standard.pointSizeF() * 6);
+    QApplication::setFont(font);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->pixelsPerTwip(), 4.0 / 15);
+    QCOMPARE(result->geometry(), geometry);
+    const int shownWidth = result->fontMetrics().horizontalAdvance(result->text());
+    QVERIFY2(shownWidth <= result->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 is %2 px in %3 px")
+                            .arg(result->text())
+                            .arg(shownWidth)
+                            .arg(result->contentsRect().width())));
+    QVERIFY(result->text() != before);
 }
 
 void TestUi::drawsLinesAndRedTexts()

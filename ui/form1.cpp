@@ -198,9 +198,6 @@ template <typename T> T *Form1::place(const ControlRow &row)
         control->setText(QString::fromUtf8(row.text));
     } else if constexpr (std::is_same_v<T, QPushButton>) {
         control->setText(QString::fromUtf8(row.text));
-        // Enter in a field must never press it.
-        control->setAutoDefault(false);
-        control->setDefault(false);
     } else if constexpr (std::is_same_v<T, QLineEdit>) {
         // No length limit: QLineEdit stops at 32767 characters otherwise.
         control->setMaxLength(std::numeric_limits<int>::max());

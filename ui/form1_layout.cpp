@@ -10,6 +10,8 @@ namespace
 // The window never grows beyond four times its design size.
 constexpr double largestFactor = 4;
 
+} // namespace
+
 bool wrapsInside(const CaptionNeed &need, double factor)
 {
     const int width = qRound(need.designBox.width() * factor);
@@ -17,8 +19,6 @@ bool wrapsInside(const CaptionNeed &need, double factor)
     const QSize size = need.wrapped(width);
     return size.width() <= width && size.height() <= height;
 }
-
-} // namespace
 
 double layoutScale(std::span<const CaptionNeed> needs)
 {

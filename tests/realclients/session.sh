@@ -28,10 +28,7 @@ end_session() {
         pid=${session_pids[i]}
         kill "$pid" 2>/dev/null || true
         # The session bus forked itself and is no child of this shell.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
+        poll_until 50 gone "$pid" || true
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -43,6 +40,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 # shellcheck source=scripts/xvfb.sh
 source "$here/../../scripts/xvfb.sh"
+# shellcheck source=scripts/poll.sh
+source "$here/../../scripts/poll.sh"
 start_xvfb "$scratch/xvfb.log"
 # Replaces the trap start_xvfb chained: this one ends Xvfb itself, after the
 # clients on it.

@@ -1,15 +1,32 @@
 """Velarin as a screen reader sees it over AT-SPI: the fields filled through
 their EditableText interface, 计算结果 pressed through its Action interface,
-the results read with their caption, value and unit, and the announcement a
-press makes (a notification shown, which Orca speaks).
+the results read with their caption, value and unit, each new result sent as
+a text change, and the announcement a press makes (a notification shown,
+which Orca speaks). Then the program once more in a German locale: the numbers
+in the user's conventions, and Qt's own texts in Chinese in the digit check's box.
 
     test_atspi.py VELARIN    (inside session.sh)
 """
 
+import os
+import subprocess
 import sys
+import tempfile
 
 import pyatspi
-from velarin_session import FAILURES, Velarin, check, dump, find, finish, pump, text_of, wait_for
+from velarin_session import (
+    FAILURES,
+    Velarin,
+    check,
+    dump,
+    find,
+    finish,
+    pump,
+    text_of,
+    wait_for,
+    x_window,
+    xdotool,
+)
 
 RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
     "近光应调离地高度": "70",
@@ -18,11 +35,17 @@ RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
 }
 
 shown = []  # names of the notifications shown since the last press
+inserted = []  # (name, text) of each text inserted into a label
 
 
 def on_showing(event):
     if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
         shown.append(event.source.name)
+
+
+def on_text_inserted(event):
+    if event.source.getRole() == pyatspi.ROLE_LABEL:
+        inserted.append((event.source.name, event.any_data))
 
 
 def press(button, expected):
@@ -62,6 +85,7 @@ def main():
         check(text == "无结果", f"before a press {caption}'s text is '无结果' (got {text!r})")
 
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(on_text_inserted, "object:text-changed:insert")
     press(button, "请输入数据")
 
     distance.queryEditableText().setTextContents("1520")
@@ -70,9 +94,14 @@ def main():
         (text_of(distance), text_of(height)) == ("1520", "80"),
         f"the fields hold what was set ({text_of(distance)!r}, {text_of(height)!r})",
     )
+    inserted.clear()
     press(
         button,
         "近光应调离地高度 70 厘米，远光应调离地高度 80 厘米，近光实际照射距离 12160 厘米",
+    )
+    check(
+        set(inserted) == set(RESULTS.items()),
+        f"each result reaches screen readers as a text change (got {inserted})",
     )
     for caption, result in results.items():
         text = text_of(result)
@@ -82,7 +111,21 @@ def main():
             f"{caption}'s result keeps its name and description ({result.name!r}, "
             f"{result.description!r})",
         )
+
+    # A result rounded in its label: the text change carries the whole value
+    # (the label's own text control tells only the rounded text it shows).
+    distance.queryEditableText().setTextContents("12178.77")
+    inserted.clear()
+    press(
+        button,
+        "近光应调离地高度 -0.123487 厘米，远光应调离地高度 80 厘米，近光实际照射距离 12160 厘米",
+    )
+    check(
+        ("近光应调离地高度", "-0.123487") in inserted,
+        f"the rounded result reaches screen readers whole (got {inserted})",
+    )
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.deregisterEventListener(on_text_inserted, "object:text-changed:insert")
 
     # The required-reach method chosen through its radio button's action (as a
     # client without a mouse or keyboard does) shows the field it needs.
@@ -100,7 +143,62 @@ def main():
     if FAILURES:
         dump(velarin.app)
     velarin.close()
+    in_german(sys.argv[1])
     finish()
+
+
+def german_locale(work):
+    """LANG and LOCPATH for de_DE.UTF-8: the system's locale, or one made in work."""
+    env = {"LANG": "de_DE.UTF-8"}
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower()
+    if "de_de.utf8" not in have.split():
+        made = subprocess.run(
+            ["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(work, "de_DE.UTF-8")],
+            capture_output=True,
+        )
+        if made.returncode == 0:
+            env["LOCPATH"] = work
+        else:
+            print("NOTE: no de_DE.UTF-8 locale here; LANG names it all the same", flush=True)
+    return env
+
+
+def in_german(program):
+    """The program as a German user starts it: a decimal comma in and out, and
+    the digit check's box with Qt's own button text in Chinese."""
+    with tempfile.TemporaryDirectory() as work:
+        velarin = Velarin(program, german_locale(work))
+        window = velarin.window
+        distance = window and find(window, pyatspi.ROLE_TEXT, "车子离墙距离")
+        height = window and find(window, pyatspi.ROLE_TEXT, "车灯离地高度")
+        button = window and find(window, pyatspi.ROLE_PUSH_BUTTON, "计算结果")
+        low_beam = window and find(window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
+        if not check(
+            all([distance, height, button, low_beam]), "the German window and its controls"
+        ):
+            velarin.close()
+            return
+        distance.queryEditableText().setTextContents("1000")
+        height.queryEditableText().setTextContents("65,5")
+        button.queryAction().doAction(0)
+        got = wait_for(
+            "the low-beam height", lambda: text_of(low_beam) == "58,9211", seconds=5
+        ) and text_of(low_beam)
+        check(got == "58,9211", f"under de_DE 1000 and 65,5 give 58,9211 (got {got!r})")
+
+        velarin.activate()
+        distance.queryComponent().grabFocus()
+        xdotool("key", "period")
+        box = wait_for("the digit check's box", lambda: x_window("--name", "^错误$"), seconds=5)
+        boxes = [w for w in velarin.app if w is not None and w.name == "错误"]
+        ok = boxes and find(boxes[0], pyatspi.ROLE_PUSH_BUTTON, "确定")
+        if not check(box and ok, "the digit check's box has Qt's button 确定"):
+            if boxes:
+                dump(boxes[0])
+        if box:
+            xdotool("windowactivate", "--sync", box, "key", "Return")
+            wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5)
+        velarin.close()
 
 
 if __name__ == "__main__":

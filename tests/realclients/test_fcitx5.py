@@ -21,6 +21,7 @@ from velarin_session import (
     pump,
     text_of,
     wait_for,
+    x_window,
     xdotool,
 )
 
@@ -43,13 +44,7 @@ def switch_on():
 
 
 def box_window():
-    found = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^错误$"],
-        capture_output=True,
-        text=True,
-        timeout=10,
-    ).stdout.split()
-    return found[0] if found else None
+    return x_window("--name", "^错误$")
 
 
 def type_through(velarin, field, keys, committed):

@@ -56,6 +56,18 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True, timeout=10)
 
 
+def x_window(*criteria):
+    """The first visible X window that xdotool search finds by criteria
+    (such as "--pid", PID or "--name", REGEX), or None."""
+    found = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", *criteria],
+        capture_output=True,
+        text=True,
+        timeout=10,
+    ).stdout.split()
+    return found[0] if found else None
+
+
 def text_of(accessible):
     """The whole text of an object's Text interface, or None without one."""
     try:
@@ -109,13 +121,13 @@ class Velarin:
 
     def __init__(self, program, extra_env=None):
         self.log = tempfile.NamedTemporaryFile(prefix="velarin-", suffix=".log")
-        env = dict(
-            os.environ,
-            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-            QT_QPA_PLATFORM="xcb",
-            LANG="C.UTF-8",
+        env = {
+            **os.environ,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
             **(extra_env or {}),
-        )
+        }
         env.pop("LC_ALL", None)
         self.process = subprocess.Popen([program], env=env, stderr=self.log)
         self.app = wait_for("the application velarin on the AT-SPI desktop", self._app)
@@ -135,13 +147,7 @@ class Velarin:
         return windows[0] if windows else None
 
     def _x_window(self):
-        found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-            capture_output=True,
-            text=True,
-            timeout=10,
-        ).stdout.split()
-        return found[0] if found else None
+        return x_window("--pid", str(self.process.pid))
 
     def activate(self):
         xdotool("windowactivate", "--sync", self.x_window)
