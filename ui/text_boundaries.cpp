@@ -10,8 +10,7 @@ namespace
 class Boundaries
 {
 public:
-    Boundaries(const QString &of, QAccessible::TextBoundaryType boundary)
-        : text(of), kind(boundary)
+    Boundaries(const QString &of, QAccessible::TextBoundaryType boundary) : text(of), kind(boundary)
     {
         if (kind == QAccessible::CharBoundary)
             finder = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, text);
@@ -108,8 +107,8 @@ QString textPiece(const QString &text, int offset, QAccessible::TextBoundaryType
         *startOffset = *endOffset = -1;
         return {};
     }
-    if (length == 0 || (offset == length && boundary == QAccessible::CharBoundary &&
-                        side != TextSide::Before))
+    if (length == 0 ||
+        (offset == length && boundary == QAccessible::CharBoundary && side != TextSide::Before))
         return piece(text, offset, offset, startOffset, endOffset);
 
     Boundaries boundaries(text, boundary);

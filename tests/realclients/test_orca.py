@@ -15,8 +15,18 @@ import sys
 import tempfile
 
 import pyatspi
-from velarin_session import FAILURES, Velarin, check, dump, find, finish, pump, text_of, wait_for
-from velarin_session import xdotool
+from velarin_session import (
+    FAILURES,
+    Velarin,
+    check,
+    dump,
+    find,
+    finish,
+    pump,
+    text_of,
+    wait_for,
+    xdotool,
+)
 
 # Without a sound card the module would fail to open its audio output: ALSA's
 # null device takes whatever it gets.
@@ -76,9 +86,6 @@ class Orca:
         self.output.seek(0)
         if not text:
             print("--- Orca's output:\n" + self.output.read(), flush=True)
-        if os.environ.get("ORCA_LOG_COPY"):
-            with open(os.environ["ORCA_LOG_COPY"], "w", encoding="utf-8") as copy:
-                copy.write(text + "\n--- output:\n" + (self.output.seek(0) or self.output.read()))
         return text, re.findall(
             r"SPEECH OUTPUT: '(.*)' ?(?:\[?\{.*\}\]?)?$", text, re.MULTILINE
         )
@@ -108,6 +115,30 @@ def main():
         finish()
     distance = find(velarin.window, pyatspi.ROLE_TEXT, "车子离墙距离")
     orca = Orca()
+    try:
+        drive(velarin, distance, orca)
+    finally:
+        if velarin.process.poll() is None:
+            velarin.close()
+        log, spoken = orca.spoken()
+    print("Orca spoke:", *spoken, sep="\n  ", flush=True)
+    check(spoken, "Orca's debug log holds what it spoke")
+    check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
+    check(
+        any("车子离墙距离 1520" in line for line in spoken),
+        "flat review's line holds the field's caption and 1520 whole",
+    )
+    # Typing echoes each digit and a character move speaks one; any longer
+    # number Orca speaks is the field's whole.
+    numbers = [n for line in spoken for n in re.findall(r"\d+", line) if len(n) > 1]
+    check(set(numbers) == {"1520"}, f"every number Orca spoke is 1520 whole (got {numbers})")
+    check("Did not receive a reply" not in log, "every call Orca made got a reply")
+    finish()
+
+
+def drive(velarin, distance, orca):
+    """Types 1520 and moves through it with Orca listening, then checks that
+    the window still answers and closes it."""
     check(wait_for("Orca on the AT-SPI desktop", orca.running, seconds=30), "Orca starts")
     pump(2)  # Orca reads the desktop before it follows the focus
     velarin.activate()
@@ -131,21 +162,6 @@ def main():
     if text is not None and FAILURES:
         dump(velarin.app)
     velarin.close()
-
-    log, spoken = orca.spoken()
-    print("Orca spoke:", *spoken, sep="\n  ", flush=True)
-    check(spoken, "Orca's debug log holds what it spoke")
-    check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
-    check(
-        any("车子离墙距离 1520" in line for line in spoken),
-        "flat review's line holds the field's caption and 1520 whole",
-    )
-    # Typing echoes each digit and a character move speaks one; any longer
-    # number Orca speaks is the field's whole.
-    numbers = [n for line in spoken for n in re.findall(r"\d+", line) if len(n) > 1]
-    check(set(numbers) == {"1520"}, f"every number Orca spoke is 1520 whole (got {numbers})")
-    check("Did not receive a reply" not in log, "every call Orca made got a reply")
-    finish()
 
 
 if __name__ == "__main__":
