@@ -66,7 +66,8 @@ class Orca:
             stderr=subprocess.STDOUT,
         )
 
-    def running(self):
+    @staticmethod
+    def running():
         desktop = pyatspi.Registry.getDesktop(0)
         return any(app is not None and app.name == "orca" for app in desktop)
 
@@ -115,12 +116,13 @@ def main():
         finish()
     distance = find(velarin.window, pyatspi.ROLE_TEXT, "车子离墙距离")
     orca = Orca()
+    # Orca ends first: a key Orca still listens to when the window closes
+    # leaves Qt's copy of that key event unfreed (LeakSanitizer reports it).
     try:
-        drive(velarin, distance, orca)
+        drive(velarin, distance)
     finally:
-        if velarin.process.poll() is None:
-            velarin.close()
         log, spoken = orca.spoken()
+        velarin.close()
     print("Orca spoke:", *spoken, sep="\n  ", flush=True)
     check(spoken, "Orca's debug log holds what it spoke")
     check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
@@ -136,10 +138,10 @@ def main():
     finish()
 
 
-def drive(velarin, distance, orca):
+def drive(velarin, distance):
     """Types 1520 and moves through it with Orca listening, then checks that
-    the window still answers and closes it."""
-    check(wait_for("Orca on the AT-SPI desktop", orca.running, seconds=30), "Orca starts")
+    the window still answers."""
+    check(wait_for("Orca on the AT-SPI desktop", Orca.running, seconds=30), "Orca starts")
     pump(2)  # Orca reads the desktop before it follows the focus
     velarin.activate()
     pump(1)
@@ -161,7 +163,6 @@ def drive(velarin, distance, orca):
     check(text == "1520", f"after the moves the window still answers: 车子离墙距离 holds {text!r}")
     if text is not None and FAILURES:
         dump(velarin.app)
-    velarin.close()
 
 
 if __name__ == "__main__":
