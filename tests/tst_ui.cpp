@@ -126,6 +126,8 @@ private slots:
     void checksInputMethodCommits_data();
     void checksInputMethodCommits();
     void enterDoesNotPressButton();
+    void keysPressFocusedButton_data();
+    void keysPressFocusedButton();
     void showsBoxForRealWindowManagers();
     void speaksQtTextsInChinese();
 
@@ -134,6 +136,10 @@ private slots:
     void exposesResultsAndAnnouncesThem();
     void announcesWholeRoundedResults_data();
     void announcesWholeRoundedResults();
+    void answersTextPieces_data();
+    void answersTextPieces();
+    void answersEveryOffsetOfResults();
+    void announcesReachRow();
     void letsResultsBeSelected();
 
     void showsResultsOnOneLine_data();
@@ -558,6 +564,31 @@ void TestUi::enterDoesNotPressButton()
     QCOMPARE(caption("Label11"), QString());
 }
 
+// Return and keypad Enter press the focused button as Space does.
+void TestUi::keysPressFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void TestUi::keysPressFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    type("Text1", "1520");
+    type("Text2", "80");
+    auto *button = control<QPushButton>("Command1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(caption("Label6"), QStringLiteral("70"));
+    QCOMPARE(QApplication::focusWidget(), button);
+}
+
 // The box is a fixed-size dialog over the window, with no minimise or
 // maximise button asked for, wide enough that openbox's title bar shows "错误"
 // whole (it needs 142 px), and Qt's button text in Chinese.
@@ -704,6 +735,122 @@ void TestUi::announcesWholeRoundedResults()
         QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
     QVERIFY(announcer);
     QTEST(announcer->text(QAccessible::Name), "announced");
+}
+
+// A field's text in pieces, as a screen reader asks for it: the piece at,
+// before and after an offset, with its start and end.
+void TestUi::answersTextPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("side"); // -1 before, 0 at, 1 after
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    const int chr = QAccessible::CharBoundary, word = QAccessible::WordBoundary;
+    const int sentence = QAccessible::SentenceBoundary, line = QAccessible::LineBoundary;
+    QTest::newRow("word at the end is the last") << "1520" << 0 << word << 4 << "1520" << 0 << 4;
+    QTest::newRow("word in a number") << "1520" << 0 << word << 2 << "1520" << 0 << 4;
+    QTest::newRow("end as -1") << "1520" << 0 << word << -1 << "1520" << 0 << 4;
+    QTest::newRow("line at 0") << "1520" << 0 << line << 0 << "1520" << 0 << 4;
+    QTest::newRow("line at the end") << "1520" << 0 << line << 4 << "1520" << 0 << 4;
+    QTest::newRow("paragraph") << "1520" << 0 << int(QAccessible::ParagraphBoundary) << 1 << "1520"
+                               << 0 << 4;
+    QTest::newRow("no boundary") << "1520" << 0 << int(QAccessible::NoBoundary) << 3 << "1520" << 0
+                                 << 4;
+    QTest::newRow("character") << "1520" << 0 << chr << 2 << "2" << 2 << 3;
+    QTest::newRow("no character at the end") << "1520" << 0 << chr << 4 << "" << 4 << 4;
+    QTest::newRow("character before the end") << "1520" << -1 << chr << 4 << "0" << 3 << 4;
+    QTest::newRow("character before the start") << "1520" << -1 << chr << 0 << "" << 0 << 0;
+    QTest::newRow("character after") << "1520" << 1 << chr << 1 << "2" << 2 << 3;
+    QTest::newRow("nothing after the last") << "1520" << 1 << chr << 3 << "" << 4 << 4;
+    QTest::newRow("no word before the only") << "1520" << -1 << word << 4 << "" << 0 << 0;
+    QTest::newRow("no word after the only") << "1520" << 1 << word << 0 << "" << 4 << 4;
+    QTest::newRow("no line before") << "1520" << -1 << line << 4 << "" << 0 << 0;
+    QTest::newRow("no line after") << "1520" << 1 << line << 0 << "" << 4 << 4;
+    QTest::newRow("second word at the end") << "65 5" << 0 << word << 4 << "5" << 3 << 4;
+    QTest::newRow("blank before it") << "65 5" << -1 << word << 4 << " " << 2 << 3;
+    QTest::newRow("blank after the first") << "65 5" << 1 << word << 0 << " " << 2 << 3;
+    QTest::newRow("decimal number one word") << "65.5" << 0 << word << 4 << "65.5" << 0 << 4;
+    QTest::newRow("sentence at the end") << "1520" << 0 << sentence << 4 << "1520" << 0 << 4;
+    QTest::newRow("empty field") << "" << 0 << word << 0 << "" << 0 << 0;
+    QTest::newRow("offset beyond") << "80" << 0 << word << 3 << "" << -1 << -1;
+}
+
+void TestUi::answersTextPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, side);
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+
+    field("Text1")->setText(text);
+    QAccessibleTextInterface *accessible =
+        QAccessible::queryAccessibleInterface(field("Text1"))->textInterface();
+    QVERIFY(accessible);
+    int start = -9, end = -9;
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    const QString piece = side < 0   ? accessible->textBeforeOffset(offset, type, &start, &end)
+                          : side > 0 ? accessible->textAfterOffset(offset, type, &start, &end)
+                                     : accessible->textAtOffset(offset, type, &start, &end);
+    QTEST(piece, "piece");
+    QTEST(start, "start");
+    QTEST(end, "end");
+
+    // One run without attributes covers the text, so that a screen reader
+    // splitting the text by runs keeps every character.
+    accessible->attributes(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+}
+
+// Every piece of every result at every offset, and a few exactly.
+void TestUi::answersEveryOffsetOfResults()
+{
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    for (const char *name : {"Label5", "Label6", "Label17"}) {
+        QAccessibleTextInterface *accessible =
+            QAccessible::queryAccessibleInterface(control<QWidget>(name))->textInterface();
+        const QString text = accessible->text(0, accessible->characterCount());
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            for (int boundary = QAccessible::CharBoundary; boundary <= QAccessible::NoBoundary;
+                 ++boundary) {
+                const auto type = QAccessible::TextBoundaryType(boundary);
+                int start, end;
+                const QString at = accessible->textAtOffset(offset, type, &start, &end);
+                QCOMPARE(text.mid(start, end - start), at);
+                QVERIFY(start <= offset && offset <= end);
+                accessible->textBeforeOffset(offset, type, &start, &end);
+                QVERIFY(end <= offset);
+                accessible->textAfterOffset(offset, type, &start, &end);
+                QVERIFY(start >= offset);
+            }
+        }
+    }
+    QAccessibleTextInterface *reach =
+        QAccessible::queryAccessibleInterface(control<QWidget>("Label17"))->textInterface();
+    int start, end;
+    QCOMPARE(reach->textAtOffset(5, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("12160"));
+    QCOMPARE(std::pair(start, end), std::pair(0, 5));
+    QCOMPARE(reach->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("12160"));
+}
+
+// Choosing a method says whether the reach field showed or went, in the words
+// of its caption.
+void TestUi::announcesReachRow()
+{
+    QAccessibleInterface *announcer =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
+    choose("Option2");
+    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示") + caption("Label19"));
+    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示需要的照射距离"));
+    choose("Option1");
+    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已隐藏需要的照射距离"));
 }
 
 // A result can be selected with the mouse for copying, and still takes no

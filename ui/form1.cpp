@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessible_field.h"
 #include "announcer.h"
 #include "calculate_aim.h"
 #include "form1_layout.h"
@@ -88,6 +89,8 @@ QAccessibleInterface *accessibleWidget(const QString &className, QObject *object
         return accessibleResultLabel(object);
     if (className == QLatin1StringView("Announcer"))
         return accessibleAnnouncer(object);
+    if (className == QLatin1StringView("QLineEdit"))
+        return accessibleField(object);
     return nullptr;
 }
 
@@ -174,6 +177,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         field->setAccessibleDescription(QStringLiteral("单位：厘米"));
         field->installEventFilter(this);
     }
+    Command1->installEventFilter(this); // Return and keypad Enter press it
 
     Option1->setChecked(true);
     connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
@@ -342,6 +346,8 @@ void Form1::onOption2Toggled(bool checked)
     QWidget *const reachRow[] = {Label19, Text3, Label15};
     for (QWidget *control : reachRow)
         control->setVisible(checked);
+    announcer->announce((checked ? QStringLiteral("已显示") : QStringLiteral("已隐藏")) +
+                        Label19->text());
 }
 
 void Form1::checkDigitKey(qint16 code)
@@ -405,6 +411,18 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
 // committed text. Text still being composed and pasted text pass unchecked.
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // A focused button in a plain window ignores Return and Enter; Space alone
+    // would press it.
+    if (watched == Command1) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Command1->click();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     QString typed;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);

@@ -1,6 +1,7 @@
 #include "result_label.h"
 
 #include "aim_formulas.h"
+#include "text_boundaries.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -78,6 +79,25 @@ public:
     }
     int characterCount() const override { return int(label->spokenText().size()); }
 
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return textPiece(label->spokenText(), offset, boundary, TextSide::Before, startOffset,
+                         endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return textPiece(label->spokenText(), offset, boundary, TextSide::At, startOffset,
+                         endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return textPiece(label->spokenText(), offset, boundary, TextSide::After, startOffset,
+                         endOffset);
+    }
+
     // Nothing of the value can be selected or scrolled through a screen reader.
     void selection(int, int *startOffset, int *endOffset) const override
     {
@@ -124,16 +144,30 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 
 void ResultLabel::showNumber(const QString &text, double number)
 {
+    const QString spokenBefore = spokenText();
     whole = text;
     value = number;
     refit();
+    tellValueChange(spokenBefore);
 }
 
 void ResultLabel::showTyped(const QString &text)
 {
+    const QString spokenBefore = spokenText();
     whole = text;
     value.reset();
     refit();
+    tellValueChange(spokenBefore);
+}
+
+// Screen readers hear of a new value by what they read, which a rounded or
+// cut label may show no change of.
+void ResultLabel::tellValueChange(const QString &spokenBefore)
+{
+    if (spokenText() == spokenBefore)
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, spokenBefore, spokenText());
+    QAccessible::updateAccessibility(&event);
 }
 
 QString ResultLabel::spokenText() const
@@ -148,7 +182,6 @@ QString ResultLabel::widestShortNumber()
 
 void ResultLabel::refit()
 {
-    const QString before = text();
     const QFontMetrics metrics = fontMetrics();
     const int width = contentsRect().width();
     QString shown;
@@ -172,10 +205,6 @@ void ResultLabel::refit()
     }
     setText(shown);
     setToolTip(shown == whole ? QString() : bounded(whole, spokenLimit));
-    if (shown != before) {
-        QAccessibleTextUpdateEvent event(this, 0, before, spokenText());
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void ResultLabel::resizeEvent(QResizeEvent *event)

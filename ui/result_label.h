@@ -41,6 +41,7 @@ protected:
 
 private:
     void refit();
+    void tellValueChange(const QString &spokenBefore);
 
     QString whole;
     std::optional<double> value; // present for a computed number

@@ -2,8 +2,12 @@
 their EditableText interface, 计算结果 pressed through its Action interface,
 the results read with their caption, value and unit, each new result sent as
 a text change, and the announcement a press makes (a notification shown,
-which Orca speaks). Then the program once more in a German locale: the numbers
-in the user's conventions, and Qt's own texts in Chinese in the digit check's box.
+which Orca speaks). Every showing text is asked for its pieces at, before and
+after each offset at each boundary, each call bounded, so a program that stops
+answering fails here; a result's value change comes as a text change with its
+old and new text; choosing a method announces whether the reach field showed
+or went. Then the program once more in a German locale: the numbers in the
+user's conventions, and Qt's own texts in Chinese in the digit check's box.
 
     test_atspi.py VELARIN    (inside session.sh)
 """
@@ -14,10 +18,12 @@ import sys
 import tempfile
 
 import pyatspi
+from gi.repository import Atspi, GLib
 from velarin_session import (
     FAILURES,
     Velarin,
     check,
+    descendants,
     dump,
     find,
     finish,
@@ -28,6 +34,28 @@ from velarin_session import (
     xdotool,
 )
 
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+    "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+    "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
+
+# A few answers checked exactly: (caption, call, offset, boundary, answer).
+EXACT = [
+    ("车子离墙距离", "getTextAtOffset", 4, "word start", ("1520", 0, 4)),
+    ("车子离墙距离", "getTextAtOffset", 0, "line start", ("1520", 0, 4)),
+    ("车子离墙距离", "getTextAtOffset", 2, "char", ("2", 2, 3)),
+    ("车子离墙距离", "getTextBeforeOffset", 4, "char", ("0", 3, 4)),
+    ("车子离墙距离", "getTextAfterOffset", 1, "char", ("2", 2, 3)),
+    ("车灯离地高度", "getTextAtOffset", 2, "word start", ("80", 0, 2)),
+    ("近光实际照射距离", "getTextAtOffset", 5, "word start", ("12160", 0, 5)),
+    ("近光实际照射距离", "getTextAtOffset", 5, "line start", ("12160", 0, 5)),
+]
+
 RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
     "近光应调离地高度": "70",
     "远光应调离地高度": "80",
@@ -36,6 +64,7 @@ RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
 
 shown = []  # names of the notifications shown since the last press
 inserted = []  # (name, text) of each text inserted into a label
+changes = []  # (kind, source name, text) of the text changes since they were cleared
 
 
 def on_showing(event):
@@ -46,6 +75,40 @@ def on_showing(event):
 def on_text_inserted(event):
     if event.source.getRole() == pyatspi.ROLE_LABEL:
         inserted.append((event.source.name, event.any_data))
+
+
+def on_text_changed(event):
+    kind = "insert" if event.type.endswith("insert") else "delete"
+    changes.append((kind, event.source.name, event.any_data))
+
+
+def sweep(window):
+    """Asks every showing text of the window for its piece at, before and
+    after every offset at every boundary; returns the answers by the text's
+    name, or stops at the first call that gets none."""
+    answers = {}
+    texts = []
+    for accessible in descendants(window):
+        if accessible.getState().contains(pyatspi.STATE_SHOWING) and text_of(accessible):
+            texts.append(accessible)
+    for accessible in texts:
+        text = accessible.queryText()
+        name = f"{accessible.getRoleName()} {accessible.name!r}"
+        for offset in range(text.characterCount + 1):
+            for boundary_name, boundary in BOUNDARIES.items():
+                for call in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+                    try:
+                        answer = getattr(text, call)(offset, boundary)
+                    except GLib.Error as error:
+                        check(False, f"{name} answers {call}({offset}, {boundary_name}): {error}")
+                        return None
+                    answers[(accessible.name, call, offset, boundary_name)] = tuple(answer)
+    check(
+        len({accessible.name for accessible in texts}) >= 6,
+        f"the showing texts asked include the fields and the results "
+        f"({[a.name for a in texts]})",
+    )
+    return answers
 
 
 def press(button, expected):
@@ -124,6 +187,7 @@ def main():
         ("近光应调离地高度", "-0.123487") in inserted,
         f"the rounded result reaches screen readers whole (got {inserted})",
     )
+    distance.queryEditableText().setTextContents("1520")
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
     pyatspi.Registry.deregisterEventListener(on_text_inserted, "object:text-changed:insert")
 
@@ -140,7 +204,49 @@ def main():
             "choosing 近光作标准距离计算 through its action checks it and shows 需要的照射距离",
         )
 
-    if FAILURES:
+    # A result's value that changes where its label shows the same start:
+    # the change still comes, with the old and the new value.
+    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+    high_beam = results["远光应调离地高度"]
+    long_heights = ("80000000000000000000001", "80000000000000000000002")
+    for long_height in long_heights:
+        changes.clear()
+        height.queryEditableText().setTextContents(long_height)
+        button.queryAction().doAction(0)
+        wait_for("the high beam's text change",
+                 lambda: ("insert", "远光应调离地高度", long_height) in changes, seconds=5)
+    check(
+        ("delete", "远光应调离地高度", long_heights[0]) in changes
+        and ("insert", "远光应调离地高度", long_heights[1]) in changes,
+        f"a new high-beam value, shown alike, comes as its old and new text ({changes})",
+    )
+    pyatspi.Registry.deregisterEventListener(on_text_changed, "object:text-changed")
+    height.queryEditableText().setTextContents("80")
+    button.queryAction().doAction(0)
+    wait_for("the results of 80", lambda: text_of(high_beam) == "80", seconds=5)
+
+    # Each method choice says whether the reach field showed or went.
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    first = find(window, pyatspi.ROLE_RADIO_BUTTON, "按车灯标准高度计算")
+    for choice, expected in ((first, "已隐藏需要的照射距离"), (option, "已显示需要的照射距离")):
+        shown.clear()
+        choice.queryAction().doAction(0)
+        wait_for("a notification to show", lambda: shown, seconds=5)
+        pump(0.5)
+        check(shown == [expected], f"the method choice announces {expected!r} (shown: {shown})")
+    pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    reach.queryEditableText().setTextContents("5000")
+
+    # Every call on every showing text gets its answer within two seconds.
+    Atspi.set_timeout(2000, 2000)
+    answers = sweep(window)
+    if answers is not None:
+        for name, call, offset, boundary, expected in EXACT:
+            got = answers.get((name, call, offset, boundary))
+            check(got == expected, f"{name}: {call}({offset}, {boundary}) is {expected} (got {got})")
+        check(text_of(reach) == "5000", "after the calls the window still answers")
+
+    if answers is not None and FAILURES:
         dump(velarin.app)
     velarin.close()
     in_german(sys.argv[1])
