@@ -3,6 +3,7 @@
 #include "announcer.h"
 #include "calculate_aim.h"
 #include "form1_layout.h"
+#include "picture_pixels.h"
 #include "result_label.h"
 
 #include <QAccessible>
@@ -43,18 +44,6 @@ constexpr FailureWords failureWords[] = {
 // The characters of keys that edit rather than type, which still get the
 // digit warning: Backspace, Enter and Escape.
 constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
-
-struct CarSource {
-    const char *file;
-    int width; // pixels
-};
-
-// The car picture at 1, 2 and 4 times its design size (rendered from assets/car.svg).
-constexpr CarSource carSources[] = {
-    {":/car.png", 149},
-    {":/car@2x.png", 298},
-    {":/car@4x.png", 596},
-};
 
 QString failureText(AimFailure failure)
 {
@@ -279,10 +268,10 @@ void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
-    const CarSource *source =
-        std::find_if(std::begin(carSources), std::end(carSources) - 1,
-                     [&](const CarSource &s) { return s.width >= size.width(); });
-    QImage car = readPng(source->file);
+    const PicturePixels *source =
+        std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
+                     [&](const PicturePixels &p) { return p.width >= size.width(); });
+    QImage car = pictureImage(*source);
     if (car.size() != size) // the design's proportions, to the pixel
         car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(car);
