@@ -105,10 +105,6 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V1.1"));
-    QIcon icon;
-    for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
-        icon.addPixmap(QPixmap::fromImage(readPng(file)));
-    setWindowIcon(icon);
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<QLabel>(controlRow("Label2"));
@@ -295,6 +291,21 @@ void Form1::paintEvent(QPaintEvent *)
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }
+    if (!iconsAsked) { // after this paint has reached the screen
+        iconsAsked = true;
+        QMetaObject::invokeMethod(this, &Form1::setIcons, Qt::QueuedConnection);
+    }
+}
+
+// The window's icons, for the title bar and the task list. Set once the
+// window has been painted: they are no part of the window's own pixels, and
+// decoding them first would delay its first paint.
+void Form1::setIcons()
+{
+    QIcon icon;
+    for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
+        icon.addPixmap(QPixmap::fromImage(readPng(file)));
+    setWindowIcon(icon);
 }
 
 void Form1::onCommand1Clicked()
