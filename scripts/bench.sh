@@ -2,9 +2,11 @@
 # Builds Velarin's benchmarks in build-bench (Release) and runs them, installing
 # what they need on Debian 12, then prints the figures as Markdown tables:
 #  - start-up of velarin against a one-label Chinese Qt window of the same
-#    size, alternated on one private Xvfb server with one private D-Bus session
-#    bus, as a desktop session has: exec to window mapped, exec to first paint,
-#    and peak resident memory, with medians and spread;
+#    size and against velarin's own captions and lines in plain widgets,
+#    alternated on one private Xvfb server with one private D-Bus session bus,
+#    as a desktop session has: exec to window mapped, exec to first paint, and
+#    peak resident memory, with medians and spread; then, once for each, the
+#    instructions the main thread runs from exec to the first paint (callgrind);
 #  - Google Benchmark, offscreen: one calculateAim call against its conversions
 #    alone, building a Form1, and a press and repaints with a huge text in the
 #    height field.
@@ -20,7 +22,7 @@ source scripts/deps.sh
 # shellcheck source=scripts/xvfb.sh
 source scripts/xvfb.sh
 install_missing "${build_packages[@]}" libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb time \
-    dbus-daemon
+    dbus-daemon valgrind
 
 rounds=${ROUNDS:-20}
 settle_ms=${SETTLE_MS:-300}
@@ -31,7 +33,8 @@ began=$(date +%s)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELARIN_BUILD_BENCH=ON -DVELARIN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target velarin velarin-baseline velarin-mapwatch bench_calc
+cmake --build "$build" --target velarin velarin-baseline velarin-same-content \
+    velarin-mapwatch bench_calc
 rm -rf "$results"
 mkdir -p "$results"
 
@@ -82,24 +85,62 @@ measure() {
     echo "$line $(tail -n1 "$work/rss")" >>"$results/$name.txt"
 }
 
-# velarin's window grows with the font; the baseline gets the size it had.
-echo "Start-up: $rounds rounds of the baseline and velarin, alternated, on display $DISPLAY"
+# velarin's window grows with the font; the baselines get the size it had.
+echo "Start-up: $rounds rounds of the two baselines and velarin, alternated, on display $DISPLAY"
 measure velarin "$build/app/velarin"
 read -r _ _ width height _ <"$results/velarin.txt"
 velarin=(velarin "$build/app/velarin")
 baseline=(baseline "$build/bench/velarin-baseline" "$width" "$height")
-measure "${baseline[@]}"
-read -r _ _ b_width b_height _ <"$results/baseline.txt"
-if [ "$b_width" != "$width" ] || [ "$b_height" != "$height" ]; then
-    echo "The baseline's window is ${b_width}x$b_height, velarin's ${width}x$height" >&2
-    exit 1
-fi
-mv "$results/velarin.txt" "$results/velarin-warm-up.txt"
-mv "$results/baseline.txt" "$results/baseline-warm-up.txt"
+same=(same "$build/bench/velarin-same-content" "$width" "$height")
+for program in baseline same; do
+    if [ "$program" = baseline ]; then measure "${baseline[@]}"; else measure "${same[@]}"; fi
+    read -r _ _ b_width b_height _ <"$results/$program.txt"
+    if [ "$b_width" != "$width" ] || [ "$b_height" != "$height" ]; then
+        echo "The $program window is ${b_width}x$b_height, velarin's ${width}x$height" >&2
+        exit 1
+    fi
+done
+for program in velarin baseline same; do
+    mv "$results/$program.txt" "$results/$program-warm-up.txt"
+done
 for _ in $(seq "$rounds"); do
     measure "${baseline[@]}"
+    measure "${same[@]}"
     measure "${velarin[@]}"
 done
+
+# The instructions that a program's main thread runs from exec to the end of
+# its first paint: callgrind counts them up to the first return from
+# QBackingStore::flush, which hands the painted window to the X server, and
+# dumps the count there; the program is then killed. Unlike the times, the
+# count hardly moves from one run to the next. Writes it to NAME-instructions.txt.
+instructions() { # NAME COMMAND [ARG...]
+    local name=$1
+    shift
+    local out=$work/callgrind-$name pid
+    "${clean_env[@]}" valgrind --tool=callgrind --separate-threads=yes \
+        --dump-after='QBackingStore::flush*' --callgrind-out-file="$out" "$@" \
+        2>"$results/$name-callgrind.log" &
+    pid=$!
+    for _ in $(seq 1200); do
+        grep -qs '^totals:' "$out.1-01" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if ! grep -qs '^totals:' "$out.1-01"; then
+        echo "Counting the instructions of $name failed:" >&2
+        cat "$results/$name-callgrind.log" >&2
+        exit 1
+    fi
+    cp "$out.1-01" "$results/$name.callgrind"
+    awk '/^totals:/ { print $2 }' "$out.1-01" >"$results/$name-instructions.txt"
+}
+echo "Instructions to the first paint: callgrind, once for each program"
+instructions "${velarin[@]}"
+instructions "${baseline[@]}"
+instructions "${same[@]}"
 
 # The processes still running that were started in the programs' environment
 # (a bus a program started for itself would be one of them).
@@ -139,9 +180,14 @@ spread() { # FILE COLUMN: "min–max (IQR q1–q3)"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 v=$results/velarin.txt
 b=$results/baseline.txt
-v_map=$(median "$v" 1) b_map=$(median "$b" 1)
-v_paint=$(median "$v" 2) b_paint=$(median "$b" 2)
-v_kb=$(median "$v" 5) b_kb=$(median "$b" 5)
+s=$results/same.txt
+v_map=$(median "$v" 1) b_map=$(median "$b" 1) s_map=$(median "$s" 1)
+v_paint=$(median "$v" 2) b_paint=$(median "$b" 2) s_paint=$(median "$s" 2)
+v_kb=$(median "$v" 5) b_kb=$(median "$b" 5) s_kb=$(median "$s" 5)
+v_ir=$(cat "$results/velarin-instructions.txt")
+b_ir=$(cat "$results/baseline-instructions.txt")
+s_ir=$(cat "$results/same-instructions.txt")
+mega() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1e6 }'; }
 
 echo "Google Benchmark, offscreen: 7 repetitions, interleaved at random"
 bench_env=(env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime")
@@ -192,16 +238,19 @@ $(date +%F), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2
 $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) RAM; \
 both windows ${width} × ${height} px
 
-| Start-up on Xvfb with a session bus (median of $rounds) | velarin | baseline | velarin / baseline | goal |
-| --- | ---: | ---: | ---: | ---: |
-| exec to window mapped | $v_map ms | $b_map ms | $(ratio "$v_map" "$b_map") | ≤ 1.08 |
-| exec to first paint | $v_paint ms | $b_paint ms | $(ratio "$v_paint" "$b_paint") | ≤ 1.12 |
-| peak resident memory | $v_kb KiB | $b_kb KiB | $(ratio "$v_kb" "$b_kb") | ≤ 1.06 |
+Baseline: one label; same content: velarin's captions and lines in plain widgets.
 
-| Spread, min–max (IQR), ms | velarin | baseline |
-| --- | --- | --- |
-| exec to window mapped | $(spread "$v" 1) | $(spread "$b" 1) |
-| exec to first paint | $(spread "$v" 2) | $(spread "$b" 2) |
+| Start-up on Xvfb with a session bus (median of $rounds) | velarin | baseline | same content | velarin / baseline | velarin / same content | goals |
+| --- | ---: | ---: | ---: | ---: | ---: | ---: |
+| instructions, exec to first paint (callgrind, main thread) | $(mega "$v_ir") | $(mega "$b_ir") | $(mega "$s_ir") | $(ratio "$v_ir" "$b_ir") | $(ratio "$v_ir" "$s_ir") | ≤ 1.20, ≤ 1.03 |
+| exec to window mapped | $v_map ms | $b_map ms | $s_map ms | $(ratio "$v_map" "$b_map") | $(ratio "$v_map" "$s_map") | |
+| exec to first paint | $v_paint ms | $b_paint ms | $s_paint ms | $(ratio "$v_paint" "$b_paint") | $(ratio "$v_paint" "$s_paint") | ≤ 1.10 |
+| peak resident memory | $v_kb KiB | $b_kb KiB | $s_kb KiB | $(ratio "$v_kb" "$b_kb") | $(ratio "$v_kb" "$s_kb") | ≤ 1.05 |
+
+| Spread, min–max (IQR), ms | velarin | baseline | same content |
+| --- | --- | --- | --- |
+| exec to window mapped | $(spread "$v" 1) | $(spread "$b" 1) | $(spread "$s" 1) |
+| exec to first paint | $(spread "$v" 2) | $(spread "$b" 2) | $(spread "$s" 2) |
 
 | Google Benchmark (median of 7) | time | goal |
 | --- | ---: | ---: |

@@ -109,6 +109,7 @@ private slots:
     void cleanup();
 
     void startsInStartState();
+    void setsIconsAfterFirstPaint();
     void movesFocusInTabOrder();
 
     void calculatesWithEachMethod_data();
@@ -202,10 +203,21 @@ void TestUi::cleanup()
     QVERIFY2(stray.isEmpty(), qPrintable("a box no test expected: " + stray.join(u',')));
 }
 
+// The icons wait for the window's first paint, then come in three sizes.
+void TestUi::setsIconsAfterFirstPaint()
+{
+    Form1 fresh;
+    QCoreApplication::processEvents();
+    QVERIFY(fresh.windowIcon().isNull());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(!fresh.windowIcon().isNull());
+    QCOMPARE(fresh.windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}}));
+}
+
 void TestUi::startsInStartState()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
-    QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
 

@@ -4,6 +4,7 @@
 #include "announcer.h"
 #include "calculate_aim.h"
 #include "form1_layout.h"
+#include "picture_pixels.h"
 #include "result_label.h"
 
 #include <QAccessible>
@@ -44,18 +45,6 @@ constexpr FailureWords failureWords[] = {
 // The characters of keys that edit rather than type, which still get the
 // digit warning: Backspace, Enter and Escape.
 constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
-
-struct CarSource {
-    const char *file;
-    int width; // pixels
-};
-
-// The car picture at 1, 2 and 4 times its design size (rendered from assets/car.svg).
-constexpr CarSource carSources[] = {
-    {":/car.png", 149},
-    {":/car@2x.png", 298},
-    {":/car@4x.png", 596},
-};
 
 QString failureText(AimFailure failure)
 {
@@ -119,10 +108,6 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V1.1"));
-    QIcon icon;
-    for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
-        icon.addPixmap(QPixmap::fromImage(readPng(file)));
-    setWindowIcon(icon);
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<QLabel>(controlRow("Label2"));
@@ -280,10 +265,10 @@ void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
-    const CarSource *source =
-        std::find_if(std::begin(carSources), std::end(carSources) - 1,
-                     [&](const CarSource &s) { return s.width >= size.width(); });
-    QImage car = readPng(source->file);
+    const PicturePixels *source =
+        std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
+                     [&](const PicturePixels &p) { return p.width >= size.width(); });
+    QImage car = pictureImage(*source);
     if (car.size() != size) // the design's proportions, to the pixel
         car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(car);
@@ -307,6 +292,21 @@ void Form1::paintEvent(QPaintEvent *)
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }
+    if (!iconsAsked) { // after this paint has reached the screen
+        iconsAsked = true;
+        QMetaObject::invokeMethod(this, &Form1::setIcons, Qt::QueuedConnection);
+    }
+}
+
+// The window's icons, for the title bar and the task list. Set once the
+// window has been painted: they are no part of the window's own pixels, and
+// decoding them first would delay its first paint.
+void Form1::setIcons()
+{
+    QIcon icon;
+    for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
+        icon.addPixmap(QPixmap::fromImage(readPng(file)));
+    setWindowIcon(icon);
 }
 
 void Form1::onCommand1Clicked()

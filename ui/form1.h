@@ -46,6 +46,7 @@ private:
     template <typename T> T *place(const ControlRow &row);
     void fitToFont();
     void showCarPicture();
+    void setIcons();
     QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
 
@@ -85,6 +86,7 @@ private:
     Announcer *announcer;                // what a press gave, for screen readers
     std::unique_ptr<QLineEdit> keyProbe; // never shown: tells what a key would type
     double scale = 1.0 / 15;
+    bool iconsAsked = false; // the icons are set after the first paint
 };
 
 // Loads Qt's own Simplified Chinese texts (the buttons of message boxes, the
