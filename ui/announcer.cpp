@@ -11,9 +11,15 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent)
 
 void Announcer::announce(const QString &message)
 {
-    setAccessibleName(message);
+    setAccessibleName(message); // the last announcement, for a look with an accessibility tool
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The window makes the announcement; this widget stays hidden.
+    QAccessibleAnnouncementEvent event(window(), message);
+    QAccessible::updateAccessibility(&event);
+#else
     hide();
     show();
+#endif
 }
 
 QAccessibleInterface *accessibleAnnouncer(QObject *object)

@@ -1,10 +1,11 @@
 #pragma once
 
-// Tells screen readers what a press of the calculate button gave. Qt 6.4 has
-// no announcement call (QAccessibleAnnouncementEvent comes with Qt 6.8): this
-// invisible widget has the notification role and is shown anew, with the
-// message as its name, for each announcement, which screen readers such as
-// Orca 43 speak as a notification. Qt 6.8 builds take the same way.
+// Tells screen readers what a press of the calculate button or a choice of
+// method gave. From Qt 6.8 on, the window sends it as an announcement
+// (QAccessibleAnnouncementEvent), which Orca 48 speaks. Qt 6.4 has no such
+// event: there this invisible widget has the notification role and is shown
+// anew, with the message as its name, for each announcement, which Orca 43
+// speaks as a notification. Either way its accessible name holds the last one.
 
 #include <QWidget>
 

@@ -62,7 +62,7 @@ RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
     "近光实际照射距离": "12160",
 }
 
-shown = []  # names of the notifications shown since the last press
+shown = []  # messages announced (notifications shown, or announcements) since the last press
 inserted = []  # (name, text) of each text inserted into a label
 changes = []  # (kind, source name, text) of the text changes since they were cleared
 
@@ -70,6 +70,11 @@ changes = []  # (kind, source name, text) of the text changes since they were cl
 def on_showing(event):
     if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
         shown.append(event.source.name)
+
+
+def on_announcement(event):
+    """Qt 6.8 and later announce through the window instead of a notification."""
+    shown.append(event.any_data)
 
 
 def on_text_inserted(event):
@@ -148,6 +153,7 @@ def main():
         check(text == "无结果", f"before a press {caption}'s text is '无结果' (got {text!r})")
 
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
     pyatspi.Registry.registerEventListener(on_text_inserted, "object:text-changed:insert")
     press(button, "请输入数据")
 
@@ -189,6 +195,7 @@ def main():
     )
     distance.queryEditableText().setTextContents("1520")
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
     pyatspi.Registry.deregisterEventListener(on_text_inserted, "object:text-changed:insert")
 
     # The required-reach method chosen through its radio button's action (as a
@@ -227,6 +234,7 @@ def main():
 
     # Each method choice says whether the reach field showed or went.
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
     first = find(window, pyatspi.ROLE_RADIO_BUTTON, "按车灯标准高度计算")
     for choice, expected in ((first, "已隐藏需要的照射距离"), (option, "已显示需要的照射距离")):
         shown.clear()
@@ -235,6 +243,7 @@ def main():
         pump(0.5)
         check(shown == [expected], f"the method choice announces {expected!r} (shown: {shown})")
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
     reach.queryEditableText().setTextContents("5000")
 
     # Every call on every showing text gets its answer within two seconds.

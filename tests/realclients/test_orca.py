@@ -92,6 +92,10 @@ class Orca:
         )
 
 
+# What a press with 1520 and 80 announces.
+ANNOUNCED = "近光应调离地高度 70 厘米，远光应调离地高度 80 厘米，近光实际照射距离 12160 厘米"
+
+
 def keys(*names):
     """Presses keys one by one, with time for Orca to speak after each. A
     modifier is held down around its key and let go after it, as a person
@@ -127,9 +131,13 @@ def main():
     check(spoken, "Orca's debug log holds what it spoke")
     check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
     # Typing echoes each digit and a character move speaks one; any longer
-    # number Orca speaks is the field's whole.
-    numbers = [n for line in spoken for n in re.findall(r"\d+", line) if len(n) > 1]
-    check(set(numbers) == {"1520"}, f"every number Orca spoke is 1520 whole (got {numbers})")
+    # number Orca speaks, but for the announcement, is a field's whole.
+    numbers = [n for line in spoken if ANNOUNCED not in line
+               for n in re.findall(r"\d+", line) if len(n) > 1]
+    check("1520" in numbers and set(numbers) <= {"1520", "80"},
+          f"every number Orca spoke is 1520 or 80 whole (got {numbers})")
+    # Qt 6.4 announces through a notification, Qt 6.8 through an announcement.
+    check(any(ANNOUNCED in line for line in spoken), f"Orca spoke the results: {ANNOUNCED}")
     check("Did not receive a reply" not in log, "every call Orca made got a reply")
     finish()
 
@@ -151,6 +159,12 @@ def drive(velarin, distance):
     keys("KP_Up", "KP_Home", "KP_Page_Up", "KP_Up")
     keys("Tab", "shift+Tab")
     keys("End", "ctrl+Left", "ctrl+Right")
+
+    # The height, then Return on the focused 计算结果: the results are announced.
+    keys("Tab")
+    xdotool("type", "--delay", "100", "80")
+    keys("Tab", "Return")
+    pump(1)
 
     text = None
     try:
