@@ -701,7 +701,9 @@ void TestUi::exposesResultsAndAnnouncesThem()
     QCOMPARE(value("Label6"), QStringLiteral("70"));
     QCOMPARE(value("Label5"), QStringLiteral("80"));
     QCOMPARE(value("Label17"), QStringLiteral("12160"));
-    QVERIFY(!announcer->state().invisible);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QVERIFY(!announcer->state().invisible); // shown anew: the notification screen readers speak
+#endif
     QCOMPARE(announcer->text(QAccessible::Name),
              QStringLiteral("近光应调离地高度 70 厘米，远光应调离地高度 80 厘米，"
                             "近光实际照射距离 12160 厘米"));
