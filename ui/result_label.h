@@ -24,7 +24,7 @@ public:
     // A text shown as the user typed it.
     void showTyped(const QString &text);
 
-    // The result as calculated, not shortened; empty before the first result.
+    // The result as calculated, not narrowed; empty before the first result.
     const QString &wholeText() const { return whole; }
     // What a screen reader reads as the value: the whole text, bounded to its
     // first few hundred characters, or "无结果" when there is none yet.
