@@ -3,9 +3,9 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // Intermediate values keep the exponent range of the 80-bit extended format, so
 // no product or quotient of double inputs overflows or underflows inside a

@@ -251,10 +251,8 @@ void TestCalc::readsLocaleOwnSymbols_data()
     QTest::newRow("ar_EG letter mark alone") << arabic << "\u061C\u0666\u0665" << refused;
     QTest::newRow("ar_EG mark after the minus") << arabic << "-\u061C\u0666\u0665" << refused;
     QTest::newRow("ar_EG isolated number") << arabic << "\u2067\u0666\u0665\u2069" << refused;
-    QTest::newRow("ar_EG group separator") << arabic << "\u0661\u066C\u0665\u0662\u0660"
-                                           << refused;
-    QTest::newRow("fa_IR own minus") << persian << "\u200E\u2212\u06F6\u06F5\u066B\u06F5"
-                                     << -65.5;
+    QTest::newRow("ar_EG group separator") << arabic << "\u0661\u066C\u0665\u0662\u0660" << refused;
+    QTest::newRow("fa_IR own minus") << persian << "\u200E\u2212\u06F6\u06F5\u066B\u06F5" << -65.5;
     QTest::newRow("fa_IR own exponent")
         << persian << "\u06F1\u00D7\u06F1\u06F0^\u200E+\u06F3" << 1000.0;
     QTest::newRow("fa_IR override") << persian << "\u202E\u06F6\u06F5" << refused;

@@ -2,6 +2,7 @@
 // clicks on the options and the button, message boxes closed as they open,
 // and a look at the pixels of the drawn window.
 
+#include "aim_formulas.h"
 #include "form1.h"
 #include "result_label.h"
 
@@ -110,7 +111,8 @@ private slots:
     void showsResultsOnOneLine();
     void boundsHugeResults();
     void copiesWholeResult();
-    void isolatesRightToLeftNumbers();
+    void copiesRightToLeftNumbersPlain_data();
+    void copiesRightToLeftNumbersPlain();
 
     void survivesHostileInput_data();
     void survivesHostileInput();
@@ -129,7 +131,13 @@ private:
         return found;
     }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    QString caption(const char *name) { return control<QLabel>(name)->text(); }
+    // What a label shows; a result label's text is its shown number as rich text.
+    QString caption(const char *name)
+    {
+        if (const auto *result = form->findChild<ResultLabel *>(name))
+            return result->shownText();
+        return control<QLabel>(name)->text();
+    }
     void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
     void choose(const char *option)
     {
@@ -647,7 +655,7 @@ void TestUi::letsResultsBeSelected()
         QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
-        QCOMPARE(label->selectedText(), label->text());
+        QCOMPARE(label->selectedText(), static_cast<ResultLabel *>(label)->shownText());
     }
 }
 
@@ -721,11 +729,11 @@ void TestUi::showsResultsOnOneLine()
     const auto *result = form->findChild<ResultLabel *>(label);
     QVERIFY(result);
     QCOMPARE(result->wholeText(), whole);
-    const QFontMetrics metrics = result->fontMetrics();
+    const QFontMetricsF metrics(result->font());
     const auto fits = [&](const QString &text) {
         return metrics.horizontalAdvance(text) <= result->contentsRect().width();
     };
-    const QString shown = result->text();
+    const QString shown = result->shownText();
     QVERIFY2(fits(shown), qPrintable(shown));
     QVERIFY(!result->wordWrap());
     if (fits(whole)) {
@@ -760,8 +768,8 @@ void TestUi::boundsHugeResults()
     press();
     const auto *result = control<ResultLabel>("Label5");
     QCOMPARE(result->wholeText().size(), huge.size());
-    QVERIFY(result->text().size() < 40);
-    QVERIFY(result->text().endsWith(QChar(0x2026)));
+    QVERIFY(result->shownText().size() < 40);
+    QVERIFY(result->shownText().endsWith(QChar(0x2026)));
     QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
     QCOMPARE(result->spokenText(), result->toolTip());
     QVERIFY(form->grab().width() > 0); // and it paints
@@ -773,7 +781,7 @@ void TestUi::copiesWholeResult()
     field("Text2")->setText(QStringLiteral("80.00000000001"));
     press();
     auto *result = control<ResultLabel>("Label5");
-    QVERIFY(result->text() != result->wholeText());
+    QVERIFY(result->shownText() != result->wholeText());
     QGuiApplication::clipboard()->clear();
     QTimer::singleShot(50, [] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
@@ -789,20 +797,89 @@ void TestUi::copiesWholeResult()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("80.00000000001"));
 }
 
-// A number locale that writes right to left: a result keeps its sign and
-// exponent where that locale puts them, isolated from the window's direction.
-void TestUi::isolatesRightToLeftNumbers()
+// A number locale that writes right to left: a result shows its sign and
+// exponent where that locale puts them, as a right-to-left isolate would show
+// them, and what leaves the window is the number alone: no isolate or other
+// direction character in 复制, in a selection copied with Ctrl+C (which a drag
+// carries too), or in what a screen reader reads. A number that fits has no tooltip.
+void TestUi::copiesRightToLeftNumbersPlain_data()
 {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<double>("lowBeam");
+
+    QTest::newRow("ar_EG, required reach") << QLocale(QLocale::Arabic, QLocale::Egypt) << "\u0661"
+                                           << "\u0660\u066B\u0660\u0661"
+                                           << "1e-300" << -1e298;
+    // No strong right-to-left letter in it: only the direction puts its sign
+    // and exponent where the locale reads them.
+    QTest::newRow("fa_IR, standard slope") << QLocale(QLocale::Persian, QLocale::Iran) << "\u06F0"
+                                           << "1E-298" << QString() << 1e-298;
+}
+
+void TestUi::copiesRightToLeftNumbersPlain()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, reach);
+    QFETCH(double, lowBeam);
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    QLocale::setDefault(locale);
     const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
-    field("Text1")->setText(QStringLiteral("1520"));
-    field("Text2")->setText(QLocale().toString(5));
+    form = std::make_unique<Form1>();
+    form->show();
+    if (!reach.isEmpty())
+        choose("Option2");
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    field("Text3")->setText(reach);
     press();
-    const auto *result = control<ResultLabel>("Label6");
-    QCOMPARE(result->wholeText(), QLocale().toString(-5.0, 'g', 6));
-    QCOMPARE(result->text(), QChar(0x2067) + result->wholeText() + QChar(0x2069));
-    QCOMPARE(result->spokenText(), result->wholeText());
+    auto *result = control<ResultLabel>("Label6");
+    const QString number = QLocale().toString(lowBeam, 'g', 6);
+    QCOMPARE(result->wholeText(), number);
+    QCOMPARE(result->shownText(), number);
+    QCOMPARE(result->toolTip(), QString());
+    QCOMPARE(result->spokenText(), number);
+
+    QLabel isolated(QChar(0x2067) + number + QChar(0x2069));
+    isolated.setTextFormat(Qt::PlainText);
+    isolated.setAlignment(result->alignment());
+    isolated.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    isolated.setFont(result->font());
+    isolated.resize(result->size());
+    QCOMPARE(result->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             isolated.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    const auto plain = [](const QString &text) {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069)
+                return false;
+        return !text.isEmpty();
+    };
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTimer::singleShot(50, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            result->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(result, &event);
+    QCOMPARE(clipboard->text(), number);
+
+    clipboard->clear();
+    QTest::mouseDClick(result, Qt::LeftButton, {}, QPoint(3, result->height() / 2));
+    QVERIFY2(plain(result->selectedText()), qPrintable(result->selectedText()));
+    QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), number);
+    QVERIFY(plain(clipboard->text()));
+    QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
 }
 
 void TestUi::survivesHostileInput_data()
@@ -849,7 +926,8 @@ void TestUi::survivesHostileInput()
     QTEST(caption("Label11"), "status");
     const auto *highBeam = control<ResultLabel>("Label5");
     QCOMPARE(highBeam->wholeText(), height);
-    QVERIFY(highBeam->fontMetrics().horizontalAdvance(highBeam->text()) <= highBeam->width());
+    QVERIFY(QFontMetricsF(highBeam->font()).horizontalAdvance(highBeam->shownText()) <=
+            highBeam->width());
 }
 
 void TestUi::survivesThousandPresses()
@@ -906,14 +984,16 @@ void TestUi::fitsCaptionsAtFontSize()
     QCOMPARE(control<ResultLabel>("Label6")->wholeText(), QStringLiteral("2.84495E-15"));
 
     for (const QLabel *label : form->findChildren<QLabel *>()) {
-        if (label->text().isEmpty())
+        const auto *result = qobject_cast<const ResultLabel *>(label);
+        const QString text = result ? result->shownText() : label->text();
+        if (text.isEmpty())
             continue;
         const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::TextWordWrap, label->text());
+            QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
         QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                  qPrintable(label->objectName()));
         if (label->height() < 2 * label->fontMetrics().height()) {
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+            QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(text) <= label->width(),
                      qPrintable(label->objectName()));
         }
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -245,7 +246,9 @@ void Form1::fitToFont()
             } else if (control == Label11) {
                 need.oneLine = oneLineSize(metrics, statusTexts());
             } else if (qobject_cast<ResultLabel *>(control)) {
-                need.oneLine = oneLineSize(metrics, {ResultLabel::widestShortNumber()});
+                need.oneLine = QSize(
+                    int(std::ceil(ResultLabel::widestShortNumber(QFontMetricsF(control->font())))),
+                    metrics.height());
             } else {
                 need.oneLine = oneLineSize(metrics, {text});
             }

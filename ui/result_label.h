@@ -8,6 +8,7 @@
 // context menu, and to screen readers, which read the label as its caption, its
 // value and the unit.
 
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <optional>
@@ -30,9 +31,13 @@ public:
     // first few hundred characters, or "无结果" when there is none yet.
     QString spokenText() const;
 
-    // The widest number a result label must hold: the most negative exponent
-    // form at one significant digit, in the default locale.
-    static QString widestShortNumber();
+    // What the label shows of the result, as plain text: the whole text, or
+    // the number in fewer digits, or a typed text's start and "…".
+    const QString &shownText() const { return shown; }
+
+    // The width of the widest number a result label must hold: the widest
+    // result of one significant digit in the default locale, in these metrics.
+    static qreal widestShortNumber(const QFontMetricsF &metrics);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -43,6 +48,7 @@ private:
     void refit();
 
     QString whole;
+    QString shown;
     std::optional<double> value; // present for a computed number
 };
 
