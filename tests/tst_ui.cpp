@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -114,6 +115,8 @@ private slots:
     void copiesRightToLeftNumbersPlain_data();
     void copiesRightToLeftNumbersPlain();
 
+    void holdsWidestShortNumbers_data();
+    void holdsWidestShortNumbers();
     void survivesHostileInput_data();
     void survivesHostileInput();
     void survivesThousandPresses();
@@ -880,6 +883,69 @@ void TestUi::copiesRightToLeftNumbersPlain()
     QCOMPARE(clipboard->text(), number);
     QVERIFY(plain(clipboard->text()));
     QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
+}
+
+void TestUi::holdsWidestShortNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("fa_IR") << QLocale(QLocale::Persian, QLocale::Iran);
+}
+
+// Every result of one significant digit, of either sign and any exponent,
+// stands whole in a result label, and no glyph of the widest of them loses
+// any part of a pixel at the label's edge. Also run at QT_SCALE_FACTOR 1.25,
+// where glyphs fall on fractions of a pixel.
+void TestUi::holdsWidestShortNumbers()
+{
+    QFETCH(QLocale, locale);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    auto *result = control<ResultLabel>("Label6");
+    const QFontMetricsF metrics(result->font());
+
+    QMultiMap<qreal, std::pair<QString, double>> forms; // by width
+    for (const int sign : {1, -1})
+        for (int digit = 1; digit <= 9; ++digit)
+            for (int exponent = -324; exponent <= 308; ++exponent) {
+                const double value = double(sign * digit * std::pow(10.0L, exponent));
+                if (std::isfinite(value) && value != 0) {
+                    const QString text = toText(value, 1);
+                    forms.insert(metrics.horizontalAdvance(text), {text, value});
+                }
+            }
+    QVERIFY(forms.size() > 11000);
+    QVERIFY2(forms.lastKey() <= result->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px in %2 px")
+                            .arg(forms.lastKey())
+                            .arg(result->contentsRect().width())));
+
+    // The same label twice as wide shows the same text: any ink beyond the
+    // narrow label's edge is a glyph it would cut.
+    ResultLabel wide;
+    wide.setFont(result->font());
+    wide.resize(2 * result->width(), result->height());
+    const qreal ratio = result->devicePixelRatioF();
+    const int edge = int(std::ceil(result->width() * ratio));
+    auto widest = std::prev(forms.end());
+    for (int n = 0; n < 20; ++n, --widest) {
+        const auto &[text, value] = widest.value();
+        result->showNumber(text, value);
+        QCOMPARE(result->shownText(), text);
+        wide.showNumber(text, value);
+        const QImage image = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        for (int x = edge; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                QVERIFY2(image.pixel(x, y) == background,
+                         qPrintable(QStringLiteral("%1 cut at x = %2").arg(text).arg(x)));
+    }
 }
 
 void TestUi::survivesHostileInput_data()
