@@ -17,10 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -99,6 +101,9 @@ private slots:
     void checksDigitKeys();
     void checksInputMethodCommits_data();
     void checksInputMethodCommits();
+    void checksCommitsAsTheFieldTakesThem_data();
+    void checksCommitsAsTheFieldTakesThem();
+    void probesKeysWithoutTrace();
     void enterDoesNotPressButton();
     void showsBoxForRealWindowManagers();
     void speaksQtTextsInChinese();
@@ -516,6 +521,77 @@ void TestUi::checksInputMethodCommits()
     for (const MessageBoxWatcher::Seen &box : watcher.seen)
         QCOMPARE(box.fieldText, QStringLiteral("8"));
     QCOMPARE(edit->text(), after);
+}
+
+void TestUi::checksCommitsAsTheFieldTakesThem_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("selectionStart"); // -1 for none
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("after");
+
+    const int unlimited = std::numeric_limits<int>::max();
+    // "123", cursor at its end.
+    QTest::newRow("replacing the character before the cursor")
+        << unlimited << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
+    QTest::newRow("commit over a selection with a replacement")
+        << 4 << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
+    QTest::newRow("limit leaves room for one character")
+        << 4 << -1 << 0 << 0 << 0 << "ab" << 1 << "123a";
+    QTest::newRow("replacement beyond the start of the text")
+        << 4 << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
+    QTest::newRow("no room at all") << 3 << -1 << 0 << 0 << 0 << "a" << 0 << "123";
+}
+
+// A commit's characters are checked as the field takes them: after it drops
+// the selection and the replacement range, up to its length limit.
+void TestUi::checksCommitsAsTheFieldTakesThem()
+{
+    QFETCH(int, maxLength);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(QString, commit);
+    QLineEdit *edit = field("Text1");
+    edit->setMaxLength(maxLength);
+    edit->setText(QStringLiteral("123"));
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    edit->setFocus();
+    MessageBoxWatcher watcher(edit);
+    QInputMethodEvent event;
+    event.setCommitString(commit, replacementStart, replacementLength);
+    QCoreApplication::sendEvent(edit, &event);
+    QTEST(int(watcher.seen.size()), "boxes");
+    QTEST(edit->text(), "after");
+}
+
+// The hidden probe that tells whether a key types leaves no trace on the
+// clipboard: a cut writes it once, from the field, and typing never writes it.
+void TestUi::probesKeysWithoutTrace()
+{
+    QLineEdit *edit = field("Text1");
+    edit->setText(QStringLiteral("1520"));
+    edit->setFocus();
+    edit->selectAll();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QSignalSpy written(clipboard, &QClipboard::dataChanged);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(clipboard->text(), QStringLiteral("1520"));
+    QCOMPARE(edit->text(), QString());
+
+    MessageBoxWatcher watcher(edit);
+    QTest::keyClicks(edit, QStringLiteral("65"));
+    QTest::keyClick(edit, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(edit->text(), QStringLiteral("65b"));
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(written.size(), 1);
 }
 
 void TestUi::enterDoesNotPressButton()
