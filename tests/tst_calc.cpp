@@ -304,8 +304,11 @@ void TestCalc::readsBackWhatItPrintsInEveryLocale()
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     QVERIFY(locales.size() > 500);
     int compared = 0;
+    QStringList ruled; // locales whose printed forms QLocale itself does not read back
     for (const QLocale &locale : locales) {
         const LocaleScope scope(locale);
+        QLocale numbers = locale;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
         for (const double value : values) {
             for (int digits = 1; digits <= 6; ++digits) {
                 const QString text = digits == 6 ? toText(value) : toText(value, digits);
@@ -317,13 +320,19 @@ void TestCalc::readsBackWhatItPrintsInEveryLocale()
                     QStringLiteral("%1: %2 in %3 digits, shown %4")
                         .arg(locale.name(), exact(value), QString::number(digits), text);
                 QVERIFY2(converted, qPrintable(where));
+                bool ok = false;
+                numbers.toDouble(text, &ok);
+                if (!ok && !ruled.contains(locale.name()))
+                    ruled << locale.name();
                 QVERIFY2(std::bit_cast<quint64>(*converted) == std::bit_cast<quint64>(denoted),
                          qPrintable(where + " read as " + exact(*converted)));
                 ++compared;
             }
         }
     }
-    qInfo("%lld locales, %d texts read back", qlonglong(locales.size()), compared);
+    qInfo("%lld locales, %d texts read back; %lld through the locale's own symbols: %s",
+          qlonglong(locales.size()), compared, qlonglong(ruled.size()),
+          qPrintable(ruled.join(u' ')));
 }
 
 void TestCalc::followsUserNumberLocale_data()
