@@ -62,11 +62,12 @@ QString plainText(QString text)
     return text;
 }
 
-// The locale's own signs and exponent symbol as QLocale reads them. A locale
-// may print them with direction marks (ar_EG "\u061C-", fa_IR "\u200E\u2212")
-// or as several characters (sv_SE "\u00D710^"), forms that QLocale 6.4 prints
-// but does not read back; it reads "-", "+" and "E" in every locale. Only these
-// whole symbols change: a direction mark anywhere else stays, and refuses the text.
+// The locale's own signs and exponent symbol in the plain forms that QLocale
+// reads in every locale, "-", "+" and "E". A locale may print them with
+// direction marks (ar_EG "\u061C-", fa_IR "\u200E\u2212") or as several
+// characters (sv_SE "\u00D710^"), forms that QLocale 6.4 prints but does not
+// read back. Only these whole symbols change: a direction mark anywhere else
+// stays, and refuses the text.
 QString withPlainSymbols(QString text, const QLocale &numbers)
 {
     const std::pair<QString, QString> symbols[] = {
@@ -130,8 +131,14 @@ const QLocale &numberLocale()
 
 std::optional<double> toNumber(const QString &text, const QLocale &numbers)
 {
+    // A text that QLocale refuses as it stands is read once more with the
+    // locale's own symbols in their plain forms (QLocale 6.8 reads some own
+    // forms that 6.4 refuses, and refuses "E" where its symbol is another).
+    const QString plain = plainText(text);
     bool ok = false;
-    const double value = numbers.toDouble(withPlainSymbols(plainText(text), numbers), &ok);
+    double value = numbers.toDouble(plain, &ok);
+    if (!ok)
+        value = numbers.toDouble(withPlainSymbols(plain, numbers), &ok);
     // QLocale reads "nan" and "inf" as numbers; a length never is one.
     if (!ok || !std::isfinite(value))
         return std::nullopt;

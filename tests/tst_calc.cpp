@@ -242,24 +242,32 @@ void TestCalc::readsLocaleOwnSymbols_data()
     const QLocale persian(QLocale::Persian, QLocale::Iran);
     const QLocale hebrew(QLocale::Hebrew, QLocale::Israel);
     const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
-    QTest::newRow("ar_EG own minus") << arabic << "\u061C-\u0669\u066B\u0669\u0669" << -9.99;
+    QTest::newRow("ar_EG own minus")
+        << arabic << arabic.negativeSign() + "\u0669\u066B\u0669\u0669" << -9.99;
     QTest::newRow("ar_EG own exponent and minus")
-        << arabic << "\u0661\u0627\u0633\u061C-\u0663\u0660\u0660" << 1e-300;
+        << arabic << "\u0661" + arabic.exponential() + arabic.negativeSign() + "\u0663\u0660\u0660"
+        << 1e-300;
     QTest::newRow("ar_EG result of the required reach")
-        << arabic << "\u061C-\u0661\u0627\u0633\u061C+\u0662\u0669\u0668" << -1e298;
+        << arabic
+        << arabic.negativeSign() + "\u0661" + arabic.exponential() + arabic.positiveSign() +
+               "\u0662\u0669\u0668"
+        << -1e298;
     QTest::newRow("ar_EG ASCII minus") << arabic << "-\u0666\u0665" << -65.0;
     QTest::newRow("ar_EG letter mark alone") << arabic << "\u061C\u0666\u0665" << refused;
     QTest::newRow("ar_EG mark after the minus") << arabic << "-\u061C\u0666\u0665" << refused;
     QTest::newRow("ar_EG isolated number") << arabic << "\u2067\u0666\u0665\u2069" << refused;
     QTest::newRow("ar_EG group separator") << arabic << "\u0661\u066C\u0665\u0662\u0660" << refused;
-    QTest::newRow("fa_IR own minus") << persian << "\u200E\u2212\u06F6\u06F5\u066B\u06F5" << -65.5;
+    QTest::newRow("fa_IR own minus")
+        << persian << persian.negativeSign() + "\u06F6\u06F5\u066B\u06F5" << -65.5;
     QTest::newRow("fa_IR own exponent")
-        << persian << "\u06F1\u00D7\u06F1\u06F0^\u200E+\u06F3" << 1000.0;
+        << persian << "\u06F1" + persian.exponential() + persian.positiveSign() + "\u06F3"
+        << 1000.0;
     QTest::newRow("fa_IR override") << persian << "\u202E\u06F6\u06F5" << refused;
-    QTest::newRow("he_IL own minus") << hebrew << "\u200E-30" << -30.0;
+    QTest::newRow("he_IL own minus") << hebrew << hebrew.negativeSign() + "30" << -30.0;
     QTest::newRow("he_IL right-to-left mark") << hebrew << "\u200F-30" << refused;
     QTest::newRow("he_IL group separator") << hebrew << "1,520" << refused;
-    QTest::newRow("sv_SE own exponent") << swedish << "1,5\u00D710^\u22123" << 0.0015;
+    QTest::newRow("sv_SE own exponent")
+        << swedish << "1,5" + swedish.exponential() + swedish.negativeSign() + "3" << 0.0015;
     QTest::newRow("sv_SE point") << swedish << "1.5" << refused;
 }
 
