@@ -420,7 +420,6 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
 
     if (!keyProbe)
         keyProbe = std::make_unique<KeyProbe>(); // made at the first key, not at start-up
-    keyProbe->setMaxLength(int(field->maxLength() - (text.size() - window.size())));
     QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                    key->isAutoRepeat(), key->count());
@@ -429,6 +428,7 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
         const QAccessible::UpdateHandler screenReaders =
             QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
         const auto restore = qScopeGuard([&] { QAccessible::installUpdateHandler(screenReaders); });
+        keyProbe->setMaxLength(int(field->maxLength() - (text.size() - window.size())));
         keyProbe->setText(window);
         if (selected)
             keyProbe->setSelection(int(before.size()), int(selection.size()));

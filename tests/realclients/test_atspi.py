@@ -9,7 +9,18 @@ press makes (a notification shown, which Orca speaks).
 import sys
 
 import pyatspi
-from velarin_session import FAILURES, Velarin, check, dump, find, finish, pump, text_of, wait_for
+from velarin_session import (
+    FAILURES,
+    Velarin,
+    check,
+    dump,
+    find,
+    finish,
+    pump,
+    text_of,
+    wait_for,
+    xdotool,
+)
 
 RESULTS = {  # caption: value after 1520 cm from the wall, headlamps 80 cm high
     "近光应调离地高度": "70",
@@ -96,6 +107,28 @@ def main():
                 seconds=3),
             "choosing 近光作标准距离计算 through its action checks it and shows 需要的照射距离",
         )
+
+    # Keys typed into a field: every text event comes from the field itself,
+    # none from the hidden field that tries each key before it lands.
+    sources = []
+
+    def on_text(event):
+        sources.append((event.source.name, event.type))
+
+    distance.queryComponent().grabFocus()
+    velarin.activate()
+    pump(0.5)
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.registerEventListener(on_text, kind)
+    xdotool("type", "--delay", "100", "65")
+    wait_for("the typed digits", lambda: text_of(distance).endswith("65"), seconds=5)
+    pump(0.5)
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.deregisterEventListener(on_text, kind)
+    check(
+        sources and all(name == "车子离墙距离" for name, _ in sources),
+        f"typing 65 sends text events from 车子离墙距离 alone (got {sources})",
+    )
 
     if FAILURES:
         dump(velarin.app)
