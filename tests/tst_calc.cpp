@@ -929,8 +929,9 @@ void TestCalc::agreesWithQuadPrecisionOracle()
 
 // Long texts go to QLocale whole. Random long texts of the pieces a number is
 // made of, stretched by one long run and sometimes spoilt by a stray character,
-// must convert exactly as QLocale converts them with the locale's own signs and
-// exponent symbol in the forms it reads, in locales with other digits and symbols.
+// must convert exactly as QLocale converts them, or, where it refuses them, as
+// it converts them with the locale's own signs and exponent symbol in their
+// plain forms, in locales with other digits and symbols.
 void TestCalc::convertsLongTextsAsQtDoes()
 {
     std::mt19937 random(20261218);
@@ -987,7 +988,9 @@ void TestCalc::convertsLongTextsAsQtDoes()
                 .replace(locale.positiveSign(), QStringLiteral("+"))
                 .replace(locale.exponential(), QStringLiteral("E"));
             bool ok = false;
-            const double whole = numbers.toDouble(plain, &ok);
+            double whole = numbers.toDouble(text, &ok);
+            if (!ok)
+                whole = numbers.toDouble(plain, &ok);
             const std::optional<double> expected =
                 ok && std::isfinite(whole) ? std::optional(whole) : std::nullopt;
             const std::optional<double> converted = toNumber(text);

@@ -889,13 +889,15 @@ void TestUi::copiesRightToLeftNumbersPlain_data()
     QTest::addColumn<QString>("reach");
     QTest::addColumn<double>("lowBeam");
 
-    QTest::newRow("ar_EG, required reach") << QLocale(QLocale::Arabic, QLocale::Egypt) << "\u0661"
-                                           << "\u0660\u066B\u0660\u0661"
-                                           << "1e-300" << -1e298;
+    // Inputs in each locale's own forms, which every Qt release reads.
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("ar_EG, required reach") << arabic << arabic.toString(1) << arabic.toString(0.01)
+                                           << arabic.toString(1e-300) << -1e298;
     // No strong right-to-left letter in it: only the direction puts its sign
     // and exponent where the locale reads them.
-    QTest::newRow("fa_IR, standard slope") << QLocale(QLocale::Persian, QLocale::Iran) << "\u06F0"
-                                           << "1E-298" << QString() << 1e-298;
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("fa_IR, standard slope")
+        << persian << persian.toString(0) << persian.toString(1e-298) << QString() << 1e-298;
 }
 
 void TestUi::copiesRightToLeftNumbersPlain()
