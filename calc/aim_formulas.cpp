@@ -62,22 +62,28 @@ QString plainText(QString text)
     return text;
 }
 
-// The locale's own signs and exponent symbol in the plain forms that QLocale
-// reads in every locale, "-", "+" and "E". A locale may print them with
-// direction marks (ar_EG "\u061C-", fa_IR "\u200E\u2212") or as several
-// characters (sv_SE "\u00D710^"), forms that QLocale 6.4 prints but does not
-// read back. Only these whole symbols change: a direction mark anywhere else
-// stays, and refuses the text.
-QString withPlainSymbols(QString text, const QLocale &numbers)
+// The text with the locale's own signs and exponent symbol in the plain forms
+// that QLocale 6.4 reads in every locale, "-", "+" and "E", or nothing when it
+// holds none of them. A locale may print them with direction marks (ar_EG
+// "\u061C-", fa_IR "\u200E\u2212") or as several characters (sv_SE
+// "\u00D710^"), forms that QLocale 6.4 prints but does not read back. Only these
+// whole symbols change: a direction mark anywhere else stays, and refuses the text.
+std::optional<QString> withPlainSymbols(QString text, const QLocale &numbers)
 {
     const std::pair<QString, QString> symbols[] = {
         {numbers.negativeSign(), QStringLiteral("-")},
         {numbers.positiveSign(), QStringLiteral("+")},
         {numbers.exponential(), QStringLiteral("E")},
     };
-    for (const auto &[own, plain] : symbols)
-        if (own != plain)
+    bool replaced = false;
+    for (const auto &[own, plain] : symbols) {
+        if (own != plain && text.contains(own)) {
             text.replace(own, plain);
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        return std::nullopt;
     return text;
 }
 
@@ -137,8 +143,10 @@ std::optional<double> toNumber(const QString &text, const QLocale &numbers)
     const QString plain = plainText(text);
     bool ok = false;
     double value = numbers.toDouble(plain, &ok);
-    if (!ok)
-        value = numbers.toDouble(withPlainSymbols(plain, numbers), &ok);
+    if (!ok) {
+        if (const std::optional<QString> retried = withPlainSymbols(plain, numbers))
+            value = numbers.toDouble(*retried, &ok);
+    }
     // QLocale reads "nan" and "inf" as numbers; a length never is one.
     if (!ok || !std::isfinite(value))
         return std::nullopt;
