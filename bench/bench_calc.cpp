@@ -109,17 +109,27 @@ void BM_BuildForm1(benchmark::State &state)
 }
 BENCHMARK(BM_BuildForm1)->Unit(benchmark::kMicrosecond);
 
-// A shown window whose height field holds size characters "1", as a paste of
-// a huge text leaves it, with a distance typed and one press made. Building it
-// is not timed; it is kept while the rows of one size run.
+// The huge height texts: size characters of digits "1", or "1." followed by
+// digits, the fraction QLocale reads to its end.
+QString hugeText(qsizetype size, bool fraction)
+{
+    QString text(size, u'1');
+    if (fraction)
+        text[1] = u'.';
+    return text;
+}
+
+// A shown window whose height field holds a huge text, as a paste of one
+// leaves it, with a distance typed and one press made. Building it is not
+// timed; it is kept while the rows of one text run.
 class HugeHeightWindow
 {
 public:
-    static HugeHeightWindow &of(qsizetype size)
+    static HugeHeightWindow &of(qsizetype size, bool fraction)
     {
-        if (!current || current->size != size) {
+        if (!current || current->size != size || current->fraction != fraction) {
             current.reset();
-            current.reset(new HugeHeightWindow(size));
+            current.reset(new HugeHeightWindow(size, fraction));
         }
         return *current;
     }
@@ -128,14 +138,17 @@ public:
     Form1 form;
     QPushButton *command1;
     QLabel *label5;
+    QLineEdit *text2;
 
 private:
-    explicit HugeHeightWindow(qsizetype textSize)
+    HugeHeightWindow(qsizetype textSize, bool isFraction)
         : command1(form.findChild<QPushButton *>(QStringLiteral("Command1"))),
-          label5(form.findChild<QLabel *>(QStringLiteral("Label5"))), size(textSize)
+          label5(form.findChild<QLabel *>(QStringLiteral("Label5"))),
+          text2(form.findChild<QLineEdit *>(QStringLiteral("Text2"))), size(textSize),
+          fraction(isFraction)
     {
         form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("1520"));
-        form.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString(size, u'1'));
+        text2->setText(hugeText(size, fraction));
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the window was not exposed");
@@ -144,6 +157,7 @@ private:
     }
 
     qsizetype size;
+    bool fraction;
     static inline std::unique_ptr<HugeHeightWindow> current;
 };
 
@@ -154,18 +168,17 @@ void hugeSizes(benchmark::internal::Benchmark *row)
 }
 
 // The calculate command alone on the same texts, for what the press adds.
-void BM_HugeHeight_CalculateAim(benchmark::State &state)
+void hugeCalculateAim(benchmark::State &state, bool fraction)
 {
-    calculate(state, {QStringLiteral("1520"), QString(state.range(0), u'1'), QString(),
+    calculate(state, {QStringLiteral("1520"), hugeText(state.range(0), fraction), QString(),
                       AimMethod::StandardSlope});
 }
-BENCHMARK(BM_HugeHeight_CalculateAim)->Apply(hugeSizes);
 
 // A press that writes the huge height into the high-beam result: the label is
 // emptied first (not timed), so that each press sets its text anew.
-void BM_HugeHeight_Press(benchmark::State &state)
+void hugePress(benchmark::State &state, bool fraction)
 {
-    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0), fraction);
     for (auto _ : state) {
         state.PauseTiming();
         window.label5->setText(QString());
@@ -173,25 +186,41 @@ void BM_HugeHeight_Press(benchmark::State &state)
         window.command1->click();
     }
 }
-BENCHMARK(BM_HugeHeight_Press)->Apply(hugeSizes);
 
 // Painting the high-beam result after that press.
-void BM_HugeHeight_RepaintLabel5(benchmark::State &state)
+void hugeRepaintLabel5(benchmark::State &state, bool fraction)
 {
-    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0), fraction);
     for (auto _ : state)
         window.label5->repaint();
 }
-BENCHMARK(BM_HugeHeight_RepaintLabel5)->Apply(hugeSizes);
+
+// Painting the height field alone: Qt's own cost for the text it holds.
+void hugeRepaintField(benchmark::State &state, bool fraction)
+{
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0), fraction);
+    for (auto _ : state)
+        window.text2->repaint();
+}
 
 // Painting the whole window, the height field and the results included.
-void BM_HugeHeight_RepaintWindow(benchmark::State &state)
+void hugeRepaintWindow(benchmark::State &state, bool fraction)
 {
-    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0));
+    HugeHeightWindow &window = HugeHeightWindow::of(state.range(0), fraction);
     for (auto _ : state)
         window.form.repaint();
 }
-BENCHMARK(BM_HugeHeight_RepaintWindow)->Apply(hugeSizes);
+
+BENCHMARK_CAPTURE(hugeCalculateAim, HugeHeight, false)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugePress, HugeHeight, false)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintLabel5, HugeHeight, false)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintField, HugeHeight, false)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintWindow, HugeHeight, false)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeCalculateAim, HugeFraction, true)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugePress, HugeFraction, true)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintLabel5, HugeFraction, true)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintField, HugeFraction, true)->Apply(hugeSizes);
+BENCHMARK_CAPTURE(hugeRepaintWindow, HugeFraction, true)->Apply(hugeSizes);
 
 } // namespace
 

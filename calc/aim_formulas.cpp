@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // Intermediate values keep the exponent range of the 80-bit extended format, so
 // no product or quotient of double inputs overflows or underflows inside a
@@ -61,76 +62,29 @@ QString plainText(QString text)
     return text;
 }
 
-// Texts up to this length go to QLocale as they are. QLocale looks at every
-// character of a longer one against the locale's symbols, about 0.1 us each,
-// so a pasted text of millions of characters is first cut down to the
-// characters that can change its value.
-constexpr qsizetype longText = 1000;
-
-// A long text shortened to one that converts to the same number, or nothing
-// when the text cannot be a finite number. Only rules that never change the
-// outcome apply: QLocale accepts blanks only around a number, so a run of them
-// there counts as one blank, and a character inside that no number of the
-// locale holds refuses the text; leading zeros do not change the value; and an
-// integer part of more than 400 digits without an exponent lies beyond the
-// double range, which QLocale refuses.
-std::optional<QString> shortened(const QString &text, const QLocale &numbers)
+// The text with the locale's own signs and exponent symbol in the plain forms
+// that QLocale 6.4 reads in every locale, "-", "+" and "E", or nothing when it
+// holds none of them. A locale may print them with direction marks (ar_EG
+// "\u061C-", fa_IR "\u200E\u2212") or as several characters (sv_SE
+// "\u00D710^"), forms that QLocale 6.4 prints but does not read back. Only these
+// whole symbols change: a direction mark anywhere else stays, and refuses the text.
+std::optional<QString> withPlainSymbols(QString text, const QLocale &numbers)
 {
-    if (text.size() <= longText)
-        return text;
-    const QString zeroDigit = numbers.zeroDigit();
-    if (zeroDigit.size() != 1)
-        return text; // a locale whose digits lie beyond 16 bits goes the long way
-    const char16_t zero = zeroDigit.at(0).unicode();
-    const QString signs =
-        numbers.negativeSign() + numbers.positiveSign() + QStringLiteral("+-\u2212");
-    const QString points = numbers.decimalPoint() + numbers.groupSeparator();
-    const QString exponents = numbers.exponential().toLower() + numbers.exponential().toUpper();
-    const auto isDigit = [zero](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= zero && u <= zero + 9);
+    const std::pair<QString, QString> symbols[] = {
+        {numbers.negativeSign(), QStringLiteral("-")},
+        {numbers.positiveSign(), QStringLiteral("+")},
+        {numbers.exponential(), QStringLiteral("E")},
     };
-
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).isSpace())
-        ++begin;
-    while (end > begin && text.at(end - 1).isSpace())
-        --end;
-
-    qsizetype i = begin;
-    while (i < end && signs.contains(text.at(i)))
-        ++i;
-    const qsizetype integerStart = i;
-    while (i < end && isDigit(text.at(i)))
-        ++i;
-    const qsizetype integerEnd = i;
-    bool exponent = false;
-    for (; i < end; ++i) {
-        const QChar c = text.at(i);
-        if (isDigit(c) || signs.contains(c) || points.contains(c))
-            continue;
-        if (!exponents.contains(c) && c != u'e' && c != u'E')
-            return std::nullopt;
-        exponent = true;
+    bool replaced = false;
+    for (const auto &[own, plain] : symbols) {
+        if (own != plain && text.contains(own)) {
+            text.replace(own, plain);
+            replaced = true;
+        }
     }
-
-    // Leading zeros of the integer part, all but the last.
-    qsizetype significant = integerStart;
-    while (significant + 1 < integerEnd &&
-           (text.at(significant) == u'0' || text.at(significant).unicode() == zero))
-        ++significant;
-    if (!exponent && integerEnd - significant > 400)
+    if (!replaced)
         return std::nullopt;
-
-    QString result;
-    if (begin > 0)
-        result += u' ';
-    result += QStringView(text).sliced(begin, integerStart - begin);
-    result += QStringView(text).sliced(significant, end - significant);
-    if (end < text.size())
-        result += u' ';
-    return result;
+    return text;
 }
 
 AimValue failure(AimFailure why)
@@ -183,11 +137,16 @@ const QLocale &numberLocale()
 
 std::optional<double> toNumber(const QString &text, const QLocale &numbers)
 {
-    const std::optional<QString> number = shortened(plainText(text), numbers);
-    if (!number)
-        return std::nullopt;
+    // A text that QLocale refuses as it stands is read once more with the
+    // locale's own symbols in their plain forms (QLocale 6.8 reads some own
+    // forms that 6.4 refuses, and refuses "E" where its symbol is another).
+    const QString plain = plainText(text);
     bool ok = false;
-    const double value = numbers.toDouble(*number, &ok);
+    double value = numbers.toDouble(plain, &ok);
+    if (!ok) {
+        if (const std::optional<QString> retried = withPlainSymbols(plain, numbers))
+            value = numbers.toDouble(*retried, &ok);
+    }
     // QLocale reads "nan" and "inf" as numbers; a length never is one.
     if (!ok || !std::isfinite(value))
         return std::nullopt;

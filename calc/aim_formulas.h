@@ -42,10 +42,12 @@ struct AimValue {
 // digits, signs and points convert like their ASCII forms, blanks around the
 // number are allowed, and the invisible zero-width characters (U+200B, U+200C,
 // U+200D, U+2060, U+FEFF and the soft hyphen U+00AD) are ignored wherever they
-// stand, so a text converts as it reads. Direction marks and overrides
-// (U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), which change the order the
-// digits show in, group separators, "nan", "inf" and any text that is not a
-// finite decimal number give no value.
+// stand, so a text converts as it reads. The locale's own signs and exponent
+// symbol convert with the direction marks they carry, so whatever toText
+// prints reads back. Any other direction mark or override (U+061C, U+200E,
+// U+200F, U+202A..U+202E, U+2066..U+2069), which changes the order the digits
+// show in, group separators, "nan", "inf" and any text that is not a finite
+// decimal number give no value. The cost is QLocale's, linear in the text.
 std::optional<double> toNumber(const QString &text);
 
 // The user's number conventions as a plain locale: the one named by LC_ALL,

@@ -191,7 +191,7 @@ mega() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1e6 }'; }
 
 echo "Google Benchmark, offscreen: 7 repetitions, interleaved at random"
 bench_env=(env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime")
-if ! "${bench_env[@]}" "$build/bench/bench_calc" --benchmark_filter=-BM_HugeHeight \
+if ! "${bench_env[@]}" "$build/bench/bench_calc" --benchmark_filter=-huge \
     --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/calc.csv" --benchmark_out_format=csv \
@@ -200,18 +200,29 @@ if ! "${bench_env[@]}" "$build/bench/bench_calc" --benchmark_filter=-BM_HugeHeig
     exit 1
 fi
 
+# The huge-text rows, by benchmark name: each action on digits "1" and on "1."
+# followed by digits.
+huge_rows() {
+    local text kind
+    for text in HugeHeight HugeFraction; do
+        for kind in CalculateAim Press RepaintLabel5 RepaintField RepaintWindow; do
+            echo "huge$kind/$text"
+        done
+    done
+}
+
 # The huge-text rows one at a time, each bounded: a row that hangs is reported
 # as such and the others still run.
 echo "Huge texts: 3 repetitions of each row, each row within $huge_timeout s"
-for kind in CalculateAim Press RepaintLabel5 RepaintWindow; do
+for row in $(huge_rows); do
     for size in 100000 1000000 10000000; do
-        row=BM_HugeHeight_$kind/$size
-        out=$results/huge-$kind-$size
+        name=$row/$size
+        out=$results/huge-${name//\//-}
         if ! timeout "$huge_timeout" "${bench_env[@]}" "$build/bench/bench_calc" \
-            --benchmark_filter="^$row\$" --benchmark_repetitions=3 \
+            --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
             --benchmark_report_aggregates_only=true \
             --benchmark_out="$out.csv" --benchmark_out_format=csv >"$out.txt" 2>&1; then
-            echo "\"${row}_median\",,over $huge_timeout s" >"$out.csv"
+            echo "\"${name}_median\",,over $huge_timeout s" >"$out.csv"
         fi
     done
 done
@@ -264,9 +275,9 @@ Baseline: one label; same content: velarin's captions and lines in plain widgets
 
 | Huge height text (median of 3) | 1e5 characters | 1e6 | 1e7 |
 | --- | ---: | ---: | ---: |
-$(for kind in CalculateAim Press RepaintLabel5 RepaintWindow; do
-    printf '| %s |' "$kind"
-    for size in 100000 1000000 10000000; do printf ' %s |' "$(huge "BM_HugeHeight_$kind/$size")"; done
+$(for row in $(huge_rows); do
+    printf '| %s |' "$row"
+    for size in 100000 1000000 10000000; do printf ' %s |' "$(huge "$row/$size")"; done
     echo
 done)
 

@@ -74,6 +74,9 @@ private slots:
     void refusesNonNumbers();
     void convertsInLocale_data();
     void convertsInLocale();
+    void readsLocaleOwnSymbols_data();
+    void readsLocaleOwnSymbols();
+    void readsBackWhatItPrintsInEveryLocale();
     void followsUserNumberLocale_data();
     void followsUserNumberLocale();
     void formatsResults_data();
@@ -114,7 +117,7 @@ void TestCalc::convertsNumbers_data()
     QTest::newRow("full-width point") << "１５２０．５" << 1520.5;
     QTest::newRow("full-width minus") << "－３０" << -30.0;
     QTest::newRow("ideographic spaces") << "\u300080\u3000" << 80.0;
-    // Long texts, which are cut down before they are converted.
+    // Long texts, which QLocale reads whole.
     const QString blanks(5000, u' ');
     QTest::newRow("thousands of blanks around") << blanks + "80" + blanks << 80.0;
     QTest::newRow("thousands of leading zeros") << QString(5000, u'0') + "80" << 80.0;
@@ -232,6 +235,121 @@ void TestCalc::convertsInLocale()
     QCOMPARE(converted.has_value(), converts);
     if (converts)
         QCOMPARE(*converted, 65.5);
+}
+
+// Locales whose signs carry direction marks or whose exponent is several
+// characters: their own forms convert, and a stray mark or separator still
+// refuses the text. NaN marks a text that must be refused.
+void TestCalc::readsLocaleOwnSymbols_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+
+    const double refused = std::numeric_limits<double>::quiet_NaN();
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const QLocale hebrew(QLocale::Hebrew, QLocale::Israel);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    QTest::newRow("ar_EG own minus")
+        << arabic << arabic.negativeSign() + "\u0669\u066B\u0669\u0669" << -9.99;
+    QTest::newRow("ar_EG own exponent and minus")
+        << arabic << "\u0661" + arabic.exponential() + arabic.negativeSign() + "\u0663\u0660\u0660"
+        << 1e-300;
+    QTest::newRow("ar_EG result of the required reach")
+        << arabic
+        << arabic.negativeSign() + "\u0661" + arabic.exponential() + arabic.positiveSign() +
+               "\u0662\u0669\u0668"
+        << -1e298;
+    QTest::newRow("ar_EG ASCII minus") << arabic << "-\u0666\u0665" << -65.0;
+    QTest::newRow("ar_EG letter mark alone") << arabic << "\u061C\u0666\u0665" << refused;
+    QTest::newRow("ar_EG mark after the minus") << arabic << "-\u061C\u0666\u0665" << refused;
+    QTest::newRow("ar_EG isolated number") << arabic << "\u2067\u0666\u0665\u2069" << refused;
+    QTest::newRow("ar_EG group separator") << arabic << "\u0661\u066C\u0665\u0662\u0660" << refused;
+    QTest::newRow("fa_IR own minus")
+        << persian << persian.negativeSign() + "\u06F6\u06F5\u066B\u06F5" << -65.5;
+    QTest::newRow("fa_IR own exponent")
+        << persian << "\u06F1" + persian.exponential() + persian.positiveSign() + "\u06F3"
+        << 1000.0;
+    QTest::newRow("fa_IR override") << persian << "\u202E\u06F6\u06F5" << refused;
+    QTest::newRow("he_IL own minus") << hebrew << hebrew.negativeSign() + "30" << -30.0;
+    QTest::newRow("he_IL right-to-left mark") << hebrew << "\u200F-30" << refused;
+    QTest::newRow("he_IL group separator") << hebrew << "1,520" << refused;
+    QTest::newRow("sv_SE own exponent")
+        << swedish << "1,5" + swedish.exponential() + swedish.negativeSign() + "3" << 0.0015;
+    QTest::newRow("sv_SE point") << swedish << "1.5" << refused;
+}
+
+void TestCalc::readsLocaleOwnSymbols()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const LocaleScope scope(locale);
+    const std::optional<double> converted = toNumber(text);
+    if (std::isnan(number)) {
+        QVERIFY2(!converted, qPrintable(exact(converted.value_or(0))));
+        return;
+    }
+    QVERIFY(converted);
+    QCOMPARE(exact(*converted), exact(number));
+}
+
+// Whatever a result label shows, whole or in fewer digits, converts back in
+// the same locale to the double that the shown text stands for, in every
+// locale Qt knows. A text that stands for a number beyond the double range
+// (1.8E+308 in one digit is 2E+308) stands for no double and is left out.
+void TestCalc::readsBackWhatItPrintsInEveryLocale()
+{
+    const double values[] = {0,
+                             7,
+                             -30,
+                             65.5,
+                             12160,
+                             -0.123456789,
+                             63.421052631578945,
+                             123456.789,
+                             -1.2345678e14,
+                             -6.578947368421053e305,
+                             std::numeric_limits<double>::max(),
+                             -1e298,
+                             1e-300,
+                             -2.2250738585072014e-308,
+                             std::numeric_limits<double>::denorm_min(),
+                             -0.000123456};
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 500);
+    int compared = 0;
+    QStringList ruled; // locales whose printed forms QLocale itself does not read back
+    for (const QLocale &locale : locales) {
+        const LocaleScope scope(locale);
+        QLocale numbers = locale;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        for (const double value : values) {
+            for (int digits = 1; digits <= 6; ++digits) {
+                const QString text = digits == 6 ? toText(value) : toText(value, digits);
+                const double denoted = QString::number(value, 'g', digits).toDouble();
+                if (!std::isfinite(denoted))
+                    continue;
+                const std::optional<double> converted = toNumber(text);
+                const QString where =
+                    QStringLiteral("%1: %2 in %3 digits, shown %4")
+                        .arg(locale.name(), exact(value), QString::number(digits), text);
+                QVERIFY2(converted, qPrintable(where));
+                bool ok = false;
+                numbers.toDouble(text, &ok);
+                if (!ok && !ruled.contains(locale.name()))
+                    ruled << locale.name();
+                QVERIFY2(std::bit_cast<quint64>(*converted) == std::bit_cast<quint64>(denoted),
+                         qPrintable(where + " read as " + exact(*converted)));
+                ++compared;
+            }
+        }
+    }
+    qInfo("%lld locales, %d texts read back; %lld through the locale's own symbols: %s",
+          qlonglong(locales.size()), compared, qlonglong(ruled.size()),
+          qPrintable(ruled.join(u' ')));
 }
 
 void TestCalc::followsUserNumberLocale_data()
@@ -818,10 +936,11 @@ void TestCalc::agreesWithQuadPrecisionOracle()
     qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
 }
 
-// A text of more than a thousand characters is cut down before QLocale sees
-// it. Random long texts of the pieces a number is made of, stretched by one
-// long run and sometimes spoilt by a stray character, must convert exactly as
-// QLocale converts them whole, in locales with other digits and symbols.
+// Long texts go to QLocale whole. Random long texts of the pieces a number is
+// made of, stretched by one long run and sometimes spoilt by a stray character,
+// must convert exactly as QLocale converts them, or, where it refuses them, as
+// it converts them with the locale's own signs and exponent symbol in their
+// plain forms, in locales with other digits and symbols.
 void TestCalc::convertsLongTextsAsQtDoes()
 {
     std::mt19937 random(20261218);
@@ -873,8 +992,14 @@ void TestCalc::convertsLongTextsAsQtDoes()
                 text.insert(qsizetype(random() % text.size()),
                             pick({strays.mid(random() % 8, 1), strays.right(2)}));
 
+            QString plain = text;
+            plain.replace(locale.negativeSign(), QStringLiteral("-"))
+                .replace(locale.positiveSign(), QStringLiteral("+"))
+                .replace(locale.exponential(), QStringLiteral("E"));
             bool ok = false;
-            const double whole = numbers.toDouble(text, &ok);
+            double whole = numbers.toDouble(text, &ok);
+            if (!ok)
+                whole = numbers.toDouble(plain, &ok);
             const std::optional<double> expected =
                 ok && std::isfinite(whole) ? std::optional(whole) : std::nullopt;
             const std::optional<double> converted = toNumber(text);

@@ -2,6 +2,7 @@
 // clicks on the options and the button, message boxes closed as they open,
 // and a look at the pixels of the drawn window.
 
+#include "aim_formulas.h"
 #include "form1.h"
 #include "result_label.h"
 
@@ -16,9 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -126,6 +130,9 @@ private slots:
     void checksDigitKeys();
     void checksInputMethodCommits_data();
     void checksInputMethodCommits();
+    void checksCommitsAsTheFieldTakesThem_data();
+    void checksCommitsAsTheFieldTakesThem();
+    void probesKeysWithoutTrace();
     void enterDoesNotPressButton();
     void keysPressFocusedButton_data();
     void keysPressFocusedButton();
@@ -148,8 +155,11 @@ private slots:
     void boundsHugeResults();
     void copiesWholeResult_data();
     void copiesWholeResult();
-    void isolatesRightToLeftNumbers();
+    void copiesRightToLeftNumbersPlain_data();
+    void copiesRightToLeftNumbersPlain();
 
+    void holdsWidestShortNumbers_data();
+    void holdsWidestShortNumbers();
     void survivesHostileInput_data();
     void survivesHostileInput();
     void survivesThousandPresses();
@@ -168,7 +178,13 @@ private:
         return found;
     }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    QString caption(const char *name) { return control<QLabel>(name)->text(); }
+    // What a label shows; a result label's text is its shown number as rich text.
+    QString caption(const char *name)
+    {
+        if (const auto *result = form->findChild<ResultLabel *>(name))
+            return result->shownText();
+        return control<QLabel>(name)->text();
+    }
     void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
     void choose(const char *option)
     {
@@ -564,6 +580,77 @@ void TestUi::checksInputMethodCommits()
     QCOMPARE(edit->text(), after);
 }
 
+void TestUi::checksCommitsAsTheFieldTakesThem_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("selectionStart"); // -1 for none
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("after");
+
+    const int unlimited = std::numeric_limits<int>::max();
+    // "123", cursor at its end.
+    QTest::newRow("replacing the character before the cursor")
+        << unlimited << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
+    QTest::newRow("commit over a selection with a replacement")
+        << 4 << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
+    QTest::newRow("limit leaves room for one character")
+        << 4 << -1 << 0 << 0 << 0 << "ab" << 1 << "123a";
+    QTest::newRow("replacement beyond the start of the text")
+        << 4 << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
+    QTest::newRow("no room at all") << 3 << -1 << 0 << 0 << 0 << "a" << 0 << "123";
+}
+
+// A commit's characters are checked as the field takes them: after it drops
+// the selection and the replacement range, up to its length limit.
+void TestUi::checksCommitsAsTheFieldTakesThem()
+{
+    QFETCH(int, maxLength);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(QString, commit);
+    QLineEdit *edit = field("Text1");
+    edit->setMaxLength(maxLength);
+    edit->setText(QStringLiteral("123"));
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    edit->setFocus();
+    MessageBoxWatcher watcher(edit);
+    QInputMethodEvent event;
+    event.setCommitString(commit, replacementStart, replacementLength);
+    QCoreApplication::sendEvent(edit, &event);
+    QTEST(int(watcher.seen.size()), "boxes");
+    QTEST(edit->text(), "after");
+}
+
+// The hidden probe that tells whether a key types leaves no trace on the
+// clipboard: a cut writes it once, from the field, and typing never writes it.
+void TestUi::probesKeysWithoutTrace()
+{
+    QLineEdit *edit = field("Text1");
+    edit->setText(QStringLiteral("1520"));
+    edit->setFocus();
+    edit->selectAll();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QSignalSpy written(clipboard, &QClipboard::dataChanged);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(clipboard->text(), QStringLiteral("1520"));
+    QCOMPARE(edit->text(), QString());
+
+    MessageBoxWatcher watcher(edit);
+    QTest::keyClicks(edit, QStringLiteral("65"));
+    QTest::keyClick(edit, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(edit->text(), QStringLiteral("65b"));
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(written.size(), 1);
+}
+
 void TestUi::enterDoesNotPressButton()
 {
     type("Text1", "1520");
@@ -879,7 +966,7 @@ void TestUi::letsResultsBeSelected()
         QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
-        QCOMPARE(label->selectedText(), label->text());
+        QCOMPARE(label->selectedText(), static_cast<ResultLabel *>(label)->shownText());
     }
 }
 
@@ -964,11 +1051,11 @@ void TestUi::showsResultsOnOneLine()
     const auto *result = form->findChild<ResultLabel *>(label);
     QVERIFY(result);
     QCOMPARE(result->wholeText(), whole);
-    const QFontMetrics metrics = result->fontMetrics();
+    const QFontMetricsF metrics(result->font());
     const auto fits = [&](const QString &text) {
         return metrics.horizontalAdvance(text) <= result->contentsRect().width();
     };
-    const QString shown = result->text();
+    const QString shown = result->shownText();
     QVERIFY2(fits(shown), qPrintable(shown));
     QVERIFY(!result->wordWrap());
     if (fits(whole)) {
@@ -1003,8 +1090,8 @@ void TestUi::boundsHugeResults()
     press();
     const auto *result = control<ResultLabel>("Label5");
     QCOMPARE(result->wholeText().size(), huge.size());
-    QVERIFY(result->text().size() < 40);
-    QVERIFY(result->text().endsWith(QChar(0x2026)));
+    QVERIFY(result->shownText().size() < 40);
+    QVERIFY(result->shownText().endsWith(QChar(0x2026)));
     QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
     QCOMPARE(result->spokenText(), result->toolTip());
     QVERIFY(form->grab().width() > 0); // and it paints
@@ -1023,7 +1110,9 @@ void TestUi::copiesWholeResult_data()
     QTest::newRow("zh_CN, rounded low beam") << chinese << "Label6" << 12178.77 << "80";
     QTest::newRow("ar_EG, typed height")
         << arabic << "Label5" << 1000.0 << arabic.toString(80.00000000001, 'g', 13);
-    QTest::newRow("ar_EG, rounded low beam") << arabic << "Label6" << 12178.77 << "80";
+    // The label has room for the widest short forms of the locale: a result
+    // with an exponent is what it rounds.
+    QTest::newRow("ar_EG, rounded low beam") << arabic << "Label6" << 1.2345678e16 << "80";
 }
 
 // 复制 copies the whole result as calculated, in any locale, with none of the
@@ -1042,9 +1131,8 @@ void TestUi::copiesWholeResult()
     field("Text2")->setText(height);
     press();
     QCOMPARE(caption("Label11"), QString());
-    auto *result = form->findChild<ResultLabel *>(label);
-    QVERIFY(result);
-    QVERIFY(result->text() != result->wholeText());
+    auto *result = control<ResultLabel>(qPrintable(label));
+    QVERIFY(result->shownText() != result->wholeText());
     QGuiApplication::clipboard()->clear();
     QTimer::singleShot(50, [] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
@@ -1067,20 +1155,154 @@ void TestUi::copiesWholeResult()
         QCOMPARE(copied, locale.toString(80 - distance * 5 / 760, 'g', 6));
 }
 
-// A number locale that writes right to left: a result keeps its sign and
-// exponent where that locale puts them, isolated from the window's direction.
-void TestUi::isolatesRightToLeftNumbers()
+// A number locale that writes right to left: a result shows its sign and
+// exponent where that locale puts them, as a right-to-left isolate would show
+// them, and what leaves the window is the number alone: no isolate or other
+// direction character in 复制, in a selection copied with Ctrl+C (which a drag
+// carries too), or in what a screen reader reads. A number that fits has no tooltip.
+void TestUi::copiesRightToLeftNumbersPlain_data()
 {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<double>("lowBeam");
+
+    // Inputs in each locale's own forms, which every Qt release reads.
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("ar_EG, required reach") << arabic << arabic.toString(1) << arabic.toString(0.01)
+                                           << arabic.toString(1e-300) << -1e298;
+    // No strong right-to-left letter in it: only the direction puts its sign
+    // and exponent where the locale reads them.
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("fa_IR, standard slope")
+        << persian << persian.toString(0) << persian.toString(1e-298) << QString() << 1e-298;
+}
+
+void TestUi::copiesRightToLeftNumbersPlain()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, reach);
+    QFETCH(double, lowBeam);
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    QLocale::setDefault(locale);
     const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
-    field("Text1")->setText(QStringLiteral("1520"));
-    field("Text2")->setText(QLocale().toString(5));
+    form = std::make_unique<Form1>();
+    form->show();
+    if (!reach.isEmpty())
+        choose("Option2");
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    field("Text3")->setText(reach);
     press();
-    const auto *result = control<ResultLabel>("Label6");
-    QCOMPARE(result->wholeText(), QLocale().toString(-5.0, 'g', 6));
-    QCOMPARE(result->text(), QChar(0x2067) + result->wholeText() + QChar(0x2069));
-    QCOMPARE(result->spokenText(), result->wholeText());
+    auto *result = control<ResultLabel>("Label6");
+    const QString number = QLocale().toString(lowBeam, 'g', 6);
+    QCOMPARE(result->wholeText(), number);
+    QCOMPARE(result->shownText(), number);
+    QCOMPARE(result->toolTip(), QString());
+    QCOMPARE(result->spokenText(), number);
+
+    QLabel isolated(QChar(0x2067) + number + QChar(0x2069));
+    isolated.setTextFormat(Qt::PlainText);
+    isolated.setAlignment(result->alignment());
+    isolated.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    isolated.setFont(result->font());
+    isolated.resize(result->size());
+    QCOMPARE(result->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             isolated.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    const auto plain = [](const QString &text) {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069)
+                return false;
+        return !text.isEmpty();
+    };
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTimer::singleShot(50, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            result->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(result, &event);
+    QCOMPARE(clipboard->text(), number);
+
+    clipboard->clear();
+    QTest::mouseDClick(result, Qt::LeftButton, {}, QPoint(3, result->height() / 2));
+    QVERIFY2(plain(result->selectedText()), qPrintable(result->selectedText()));
+    QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), number);
+    QVERIFY(plain(clipboard->text()));
+    QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
+}
+
+void TestUi::holdsWidestShortNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("fa_IR") << QLocale(QLocale::Persian, QLocale::Iran);
+}
+
+// Every result of one significant digit, of either sign and any exponent,
+// stands whole in a result label, and no glyph of the widest of them loses
+// any part of a pixel at the label's edge. Also run at QT_SCALE_FACTOR 1.25,
+// where glyphs fall on fractions of a pixel.
+void TestUi::holdsWidestShortNumbers()
+{
+    QFETCH(QLocale, locale);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    auto *result = control<ResultLabel>("Label6");
+    const QFontMetricsF metrics(result->font());
+
+    QMultiMap<qreal, std::pair<QString, double>> forms; // by width
+    for (const int sign : {1, -1})
+        for (int digit = 1; digit <= 9; ++digit)
+            for (int exponent = -324; exponent <= 308; ++exponent) {
+                const double value = double(sign * digit * std::pow(10.0L, exponent));
+                if (std::isfinite(value) && value != 0) {
+                    const QString text = toText(value, 1);
+                    forms.insert(metrics.horizontalAdvance(text), {text, value});
+                }
+            }
+    QVERIFY(forms.size() > 11000);
+    QVERIFY2(forms.lastKey() <= result->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px in %2 px")
+                            .arg(forms.lastKey())
+                            .arg(result->contentsRect().width())));
+
+    // The same label twice as wide shows the same text: any ink beyond the
+    // narrow label's edge is a glyph it would cut.
+    ResultLabel wide;
+    wide.setFont(result->font());
+    wide.resize(2 * result->width(), result->height());
+    const qreal ratio = result->devicePixelRatioF();
+    const int edge = int(std::ceil(result->width() * ratio));
+    auto widest = std::prev(forms.end());
+    for (int n = 0; n < 20; ++n, --widest) {
+        const auto &[text, value] = widest.value();
+        result->showNumber(text, value);
+        QCOMPARE(result->shownText(), text);
+        wide.showNumber(text, value);
+        const QImage image = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        for (int x = edge; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                QVERIFY2(image.pixel(x, y) == background,
+                         qPrintable(QStringLiteral("%1 cut at x = %2").arg(text).arg(x)));
+    }
 }
 
 void TestUi::survivesHostileInput_data()
@@ -1127,7 +1349,8 @@ void TestUi::survivesHostileInput()
     QTEST(caption("Label11"), "status");
     const auto *highBeam = control<ResultLabel>("Label5");
     QCOMPARE(highBeam->wholeText(), height);
-    QVERIFY(highBeam->fontMetrics().horizontalAdvance(highBeam->text()) <= highBeam->width());
+    QVERIFY(QFontMetricsF(highBeam->font()).horizontalAdvance(highBeam->shownText()) <=
+            highBeam->width());
 }
 
 void TestUi::survivesThousandPresses()
@@ -1184,14 +1407,16 @@ void TestUi::fitsCaptionsAtFontSize()
     QCOMPARE(control<ResultLabel>("Label6")->wholeText(), QStringLiteral("2.84495E-15"));
 
     for (const QLabel *label : form->findChildren<QLabel *>()) {
-        if (label->text().isEmpty())
+        const auto *result = qobject_cast<const ResultLabel *>(label);
+        const QString text = result ? result->shownText() : label->text();
+        if (text.isEmpty())
             continue;
         const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::TextWordWrap, label->text());
+            QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
         QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                  qPrintable(label->objectName()));
         if (label->height() < 2 * label->fontMetrics().height()) {
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+            QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(text) <= label->width(),
                      qPrintable(label->objectName()));
         }
     }
@@ -1233,7 +1458,7 @@ void TestUi::refitsResultsAtScaleCap()
     field("Text2")->setText(QStringLiteral("80"));
     press();
     const auto *result = control<ResultLabel>("Label6");
-    const QString before = result->text();
+    const QString before = result->shownText();
     const QRect geometry = result->geometry();
 
     font.setPointSizeF(standard.pointSizeF() * 6);
@@ -1241,13 +1466,13 @@ void TestUi::refitsResultsAtScaleCap()
     QCoreApplication::processEvents();
     QCOMPARE(form->pixelsPerTwip(), 4.0 / 15);
     QCOMPARE(result->geometry(), geometry);
-    const int shownWidth = result->fontMetrics().horizontalAdvance(result->text());
+    const qreal shownWidth = QFontMetricsF(result->font()).horizontalAdvance(result->shownText());
     QVERIFY2(shownWidth <= result->contentsRect().width(),
              qPrintable(QStringLiteral("%1 is %2 px in %3 px")
-                            .arg(result->text())
+                            .arg(result->shownText())
                             .arg(shownWidth)
                             .arg(result->contentsRect().width())));
-    QVERIFY(result->text() != before);
+    QVERIFY(result->shownText() != before);
 }
 
 void TestUi::drawsLinesAndRedTexts()

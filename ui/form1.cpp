@@ -20,10 +20,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTranslator>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -231,7 +233,9 @@ void Form1::fitToFont()
             } else if (control == Label11) {
                 need.oneLine = oneLineSize(metrics, statusTexts());
             } else if (qobject_cast<ResultLabel *>(control)) {
-                need.oneLine = oneLineSize(metrics, {ResultLabel::widestShortNumber()});
+                need.oneLine = QSize(
+                    int(std::ceil(ResultLabel::widestShortNumber(QFontMetricsF(control->font())))),
+                    metrics.height());
             } else {
                 need.oneLine = oneLineSize(metrics, {text});
             }
@@ -372,14 +376,34 @@ void Form1::checkDigitKey(qint16 code)
     box.exec();
 }
 
+namespace
+{
+
+// Keys that edit through the clipboard or the undo history: they never type,
+// and a probe trying them would write or read the clipboard itself.
+bool isEditingShortcut(const QKeyEvent *key)
+{
+    for (const QKeySequence::StandardKey shortcut :
+         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key->matches(shortcut))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // What the field would type for this key: the key's text when the field puts
 // exactly that text in at the cursor, else nothing (shortcuts, Delete, focus
-// moves). A probe field holding the text around the cursor tries the key, so
-// the answer is what a field does with it, at a cost that does not grow with
-// the field's text.
+// moves). A probe field holding the text around the cursor and selection, with
+// the room the field's length limit leaves, tries the key, so the answer is
+// what a field does with it, at a cost that does not grow with the field's
+// text. The probe leaves no trace: the editing shortcuts never reach it, and
+// its accessibility events reach no screen reader.
 QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
 {
-    if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        isEditingShortcut(key))
         return {};
     const QString text = field->text();
     const bool selected = field->hasSelectedText();
@@ -388,23 +412,62 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
     constexpr qsizetype context = 8;
     const qsizetype from = std::max<qsizetype>(0, start - context);
     const qsizetype to = std::min(text.size(), start + length + context);
+    // A long selection keeps its ends: a key replaces it whole either way.
+    const QString selection =
+        length <= 2 * context
+            ? text.mid(start, length)
+            : text.mid(start, context) + text.mid(start + length - context, context);
+    const QString before = text.mid(from, start - from);
+    const QString after = text.mid(start + length, to - start - length);
+    const QString window = before + selection + after;
 
     if (!keyProbe)
         keyProbe = std::make_unique<KeyProbe>(); // made at the first key, not at start-up
-    keyProbe->setText(text.mid(from, to - from));
-    if (selected)
-        keyProbe->setSelection(int(start - from), int(length));
-    else
-        keyProbe->setCursorPosition(int(start - from));
     QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                    key->isAutoRepeat(), key->count());
-    static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
-
-    QString typed = text.mid(from, to - from);
-    typed.replace(start - from, length, key->text());
-    return keyProbe->text() == typed ? key->text() : QString();
+    {
+        // No screen reader hears of the probe: its events go nowhere while it works.
+        const QAccessible::UpdateHandler screenReaders =
+            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+        const auto restore = qScopeGuard([&] { QAccessible::installUpdateHandler(screenReaders); });
+        keyProbe->setMaxLength(int(field->maxLength() - (text.size() - window.size())));
+        keyProbe->setText(window);
+        if (selected)
+            keyProbe->setSelection(int(before.size()), int(selection.size()));
+        else
+            keyProbe->setCursorPosition(int(before.size()));
+        static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
+    }
+    return keyProbe->text() == before + key->text() + after ? key->text() : QString();
 }
+
+namespace
+{
+
+// What an input method's commit puts into the field: the field first drops
+// its selection, then the replacement range (relative to the cursor, within
+// the text), then inserts as much of the commit as its length limit leaves
+// room for.
+QString committedText(const QLineEdit *field, const QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty())
+        return {};
+    const qsizetype selection = field->hasSelectedText() ? field->selectedText().size() : 0;
+    const qsizetype cursor = selection ? field->selectionStart() : field->cursorPosition();
+    const qsizetype length = field->text().size() - selection;
+    qsizetype replaced = 0;
+    if (event->replacementLength() > 0) {
+        const qsizetype begin =
+            std::clamp<qsizetype>(cursor + event->replacementStart(), 0, length);
+        replaced = std::min<qsizetype>(event->replacementLength(), length - begin);
+    }
+    const qsizetype room = field->maxLength() - (length - replaced);
+    return commit.left(std::max<qsizetype>(0, room));
+}
+
+} // namespace
 
 // Each character typed into a number field passes the digit check before the
 // field applies it: a key's text, a composed character, an input method's
@@ -423,6 +486,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    const auto *field = static_cast<const QLineEdit *>(watched);
     QString typed;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
@@ -430,9 +494,9 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (text.size() == 1 && std::ranges::count(warnedEditingKeys, text.at(0).unicode()))
             typed = text;
         else
-            typed = typedText(static_cast<const QLineEdit *>(watched), key);
+            typed = typedText(field, key);
     } else if (event->type() == QEvent::InputMethod) {
-        typed = static_cast<const QInputMethodEvent *>(event)->commitString();
+        typed = committedText(field, static_cast<const QInputMethodEvent *>(event));
     }
     for (qsizetype i = 0; i < typed.size(); ++i) {
         checkDigitKey(qint16(typed.at(i).unicode()));

@@ -7,11 +7,13 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 
-#include <limits>
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -31,20 +33,21 @@ QString bounded(const QString &text, qsizetype limit)
     return text.size() <= limit ? text : text.left(limit) + ellipsis;
 }
 
-// A number of a locale that writes right to left or with other digits than
-// ASCII ones is isolated in the locale's direction, so that its sign and
-// exponent stand where the locale puts them within the left-to-right window.
-QString isolated(const QString &number)
+// A number as rich text in the default locale's direction, so that its sign
+// and exponent stand where the locale puts them within the left-to-right
+// window. The direction is the paragraph's, not isolate characters in the
+// text: a selection copied or dragged from the label is the number alone.
+QString inLocaleDirection(const QString &number)
 {
-    const QLocale locale;
-    const bool rightToLeft = locale.textDirection() == Qt::RightToLeft;
-    if (!rightToLeft && locale.zeroDigit() == QStringLiteral("0"))
-        return number;
-    const QChar isolate(rightToLeft ? 0x2067 : 0x2066); // RLI or LRI
-    return isolate + number + QChar(0x2069);            // ... PDI
+    const bool rightToLeft = QLocale().textDirection() == Qt::RightToLeft;
+    return QStringLiteral("<div dir=\"%1\" style=\"white-space:pre\">%2</div>")
+        .arg(rightToLeft ? QLatin1StringView("rtl") : QLatin1StringView("ltr"),
+             number.toHtmlEscaped());
 }
 
-bool fits(const QFontMetrics &metrics, const QString &text, int width)
+// Whether a text stands whole in a width: its real advance, not one rounded to
+// whole pixels, so that no glyph loses any part of a pixel at the label's edge.
+bool fits(const QFontMetricsF &metrics, const QString &text, qreal width)
 {
     return metrics.horizontalAdvance(text) <= width;
 }
@@ -132,7 +135,7 @@ QAccessibleInterface *accessibleResultLabel(QObject *object)
 
 ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 {
-    setTextFormat(Qt::PlainText);
+    setTextFormat(Qt::RichText);
     // Left even for a number isolated right to left, beside the others.
     setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     setWordWrap(false);
@@ -175,20 +178,54 @@ QString ResultLabel::spokenText() const
     return whole.isEmpty() ? QStringLiteral("无结果") : bounded(whole, spokenLimit);
 }
 
-QString ResultLabel::widestShortNumber()
+// Every result of one significant digit has the form [sign] d [exponent] or
+// 0.000d, so the widest takes the widest digit and, for each exponent sign
+// and length, the exponent of the widest digits. Those few forms are measured
+// whole (with their signs, marks and exponent symbol), rather than all of
+// the eleven thousand.
+qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
 {
-    return isolated(toText(-8 * std::numeric_limits<double>::min(), 1));
+    qreal digitWidth[10];
+    for (int digit = 0; digit <= 9; ++digit)
+        digitWidth[digit] = metrics.horizontalAdvance(toText(digit, 1));
+    const int widestDigit = int(std::max_element(digitWidth + 1, digitWidth + 10) - digitWidth);
+
+    // Exponents as printed: two digits at least.
+    const auto exponentWidth = [&](int exponent) {
+        exponent = std::abs(exponent);
+        qreal width = digitWidth[exponent % 10] + digitWidth[exponent / 10 % 10];
+        return exponent >= 100 ? width + digitWidth[exponent / 100] : width;
+    };
+    QList<int> exponents{-4, -3, -2, -1, 0}; // 0.000d to d, without an exponent
+    const std::pair<int, int> exponentRuns[] = {{-324, -100}, {-99, -5}, {1, 99}, {100, 308}};
+    for (const auto &[first, last] : exponentRuns) {
+        int widest = first;
+        for (int exponent = first; exponent <= last; ++exponent)
+            if (exponentWidth(exponent) > exponentWidth(widest))
+                widest = exponent;
+        exponents << widest;
+    }
+
+    qreal widest = 0;
+    for (const int exponent : exponents)
+        for (const int digit : {widestDigit, 1})
+            for (const int sign : {1, -1}) {
+                const double value = double(sign * digit * std::pow(10.0L, exponent));
+                if (std::isfinite(value) && value != 0)
+                    widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+            }
+    return widest;
 }
 
 void ResultLabel::refit()
 {
-    const QFontMetrics metrics = fontMetrics();
-    const int width = contentsRect().width();
-    QString shown;
+    const QFontMetricsF metrics(font());
+    const qreal width = contentsRect().width();
     if (value) {
-        shown = isolated(whole);
+        shown = whole;
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
-            shown = isolated(toText(*value, digits));
+            shown = toText(*value, digits);
+        setText(inLocaleDirection(shown));
     } else {
         // One line: a typed text ends at its first line break.
         qsizetype end = std::min(whole.size(), measuredLimit);
@@ -202,8 +239,9 @@ void ResultLabel::refit()
         if (end < whole.size())
             shown += ellipsis;
         shown = metrics.elidedText(shown, Qt::ElideRight, width);
+        setText(
+            QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(shown.toHtmlEscaped()));
     }
-    setText(shown);
     setToolTip(shown == whole ? QString() : bounded(whole, spokenLimit));
 }
 

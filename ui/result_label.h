@@ -8,6 +8,7 @@
 // context menu, and to screen readers, which read the label as its caption, its
 // value and the unit.
 
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <optional>
@@ -24,15 +25,19 @@ public:
     // A text shown as the user typed it.
     void showTyped(const QString &text);
 
-    // The result as calculated, not shortened; empty before the first result.
+    // The result as calculated, not narrowed; empty before the first result.
     const QString &wholeText() const { return whole; }
     // What a screen reader reads as the value: the whole text, bounded to its
     // first few hundred characters, or "无结果" when there is none yet.
     QString spokenText() const;
 
-    // The widest number a result label must hold: the most negative exponent
-    // form at one significant digit, in the default locale.
-    static QString widestShortNumber();
+    // What the label shows of the result, as plain text: the whole text, or
+    // the number in fewer digits, or a typed text's start and "…".
+    const QString &shownText() const { return shown; }
+
+    // The width of the widest number a result label must hold: the widest
+    // result of one significant digit in the default locale, in these metrics.
+    static qreal widestShortNumber(const QFontMetricsF &metrics);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -44,6 +49,7 @@ private:
     void tellValueChange(const QString &spokenBefore);
 
     QString whole;
+    QString shown;
     std::optional<double> value; // present for a computed number
 };
 

@@ -246,6 +246,30 @@ def main():
     pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
     reach.queryEditableText().setTextContents("5000")
 
+    # Keys typed into a field: every text event comes from the field itself,
+    # none from the hidden field that tries each key before it lands.
+    sources = []
+
+    def on_text(event):
+        sources.append((event.source.name, event.type))
+
+    distance.queryComponent().grabFocus()
+    velarin.activate()
+    pump(0.5)
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.registerEventListener(on_text, kind)
+    xdotool("type", "--delay", "100", "65")
+    wait_for("the typed digits", lambda: text_of(distance).endswith("65"), seconds=5)
+    pump(0.5)
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.deregisterEventListener(on_text, kind)
+    check(
+        sources and all(name == "车子离墙距离" for name, _ in sources),
+        f"typing 65 sends text events from 车子离墙距离 alone (got {sources})",
+    )
+
+    distance.queryEditableText().setTextContents("1520")
+
     # Every call on every showing text gets its answer within two seconds.
     Atspi.set_timeout(2000, 2000)
     answers = sweep(window)

@@ -164,7 +164,10 @@ def drive(velarin, distance):
     keys("Tab")
     xdotool("type", "--delay", "100", "80")
     keys("Tab", "Return")
-    pump(1)
+    low_beam = find(velarin.window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
+    check(wait_for("the results", lambda: text_of(low_beam) == "70", seconds=10),
+          "Return on 计算结果 calculates")
+    pump(2)  # time for Orca to speak the announcement
 
     text = None
     try:
