@@ -23,10 +23,10 @@ build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei qt6-transl
 # and lintian for the .deb, man to check the manual pages, an X server with a
 # window manager to start the program on (and xprop to read its window's
 # class), the accessibility bus and its Python client, the Orca screen reader
-# with its speech server, a Chinese input method, and the format and shell
-# script checkers.
+# with its speech server (and pgrep, with which Orca finds its other
+# instances), a Chinese input method, and the format and shell script checkers.
 test_packages=(desktop-file-utils appstream dpkg-dev file lintian man-db locales xvfb xdotool x11-utils openbox
-    dbus-x11 at-spi2-core python3-pyatspi orca speech-dispatcher
+    dbus-x11 at-spi2-core python3-pyatspi orca speech-dispatcher procps
     fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons fcitx5-module-fullwidth
     clang-format shellcheck)
 

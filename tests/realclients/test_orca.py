@@ -61,7 +61,7 @@ class Orca:
         prefs = os.path.join(self.scratch.name, "prefs")
         os.mkdir(prefs)
         self.process = subprocess.Popen(
-            ["orca", "--replace", "-u", prefs, f"--debug-file={self.log_file}"],
+            ["orca", "-u", prefs, f"--debug-file={self.log_file}"],
             stdout=self.output,
             stderr=subprocess.STDOUT,
         )
@@ -112,7 +112,24 @@ def keys(*names):
         pump(0.5)
 
 
+# Orca runs once per user on the whole machine: it finds its other instances
+# with pgrep, and with --replace it kills them, a user's own screen reader or
+# the Orca of a test suite running beside this one (in a chroot too). So this
+# test never replaces an Orca; while another runs, it is skipped.
+SKIPPED = 77
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
 def main():
+    if other_orcas():
+        print(f"SKIP: another Orca of this user runs (PIDs {' '.join(other_orcas())})",
+              flush=True)
+        sys.exit(SKIPPED)
     silent_speech()
     velarin = Velarin(sys.argv[1])
     if not check(velarin.x_window is not None, "the window of velarin is up"):
