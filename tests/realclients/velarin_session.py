@@ -155,11 +155,15 @@ class Velarin:
     def close(self):
         """Closes the window as a user does (Alt+F4 to openbox) and checks that
         the program ends cleanly, with no sanitizer report."""
-        if self.process.poll() is None and self.x_window:
+        # On a busy machine openbox may not have made the window active in
+        # time for the key: as a user would, press Alt+F4 again.
+        for _ in range(3):
+            if self.process.poll() is not None or not self.x_window:
+                break
             try:
                 self.activate()
                 xdotool("key", "alt+F4")
-                self.process.wait(timeout=15)
+                self.process.wait(timeout=5)
             except (subprocess.SubprocessError, OSError):
                 pass
         if self.process.poll() is None:
