@@ -272,6 +272,7 @@ void Form1::showCarPicture()
     if (car.size() != size) // the design's proportions, to the pixel
         car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(car);
+    releasePicturePages(); // the pixmap has its own copy
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);
 }

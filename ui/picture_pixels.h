@@ -24,3 +24,11 @@ inline QImage pictureImage(const PicturePixels &picture)
     return QImage(reinterpret_cast<const uchar *>(picture.words), picture.width, picture.height,
                   picture.width * 4, QImage::Format_ARGB32);
 }
+
+// Lets the system take back the resident memory of all the pictures' pixels;
+// call it once a picture has been drawn from them. They lie in the program
+// file's read-only data, so every page read stays counted in the program's
+// memory, and reading one picture also maps cached pages of its neighbours
+// (the kernel maps the pages around a fault). A picture read again comes back
+// from the file, unchanged.
+void releasePicturePages();
