@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -63,15 +62,6 @@ QStringList statusTexts()
     for (const FailureWords &words : failureWords)
         texts << QString::fromUtf8(words.text);
     return texts;
-}
-
-// One of the program's own pictures, read by the PNG reader alone: detecting
-// the format would first load every image-format plugin.
-QImage readPng(const char *file)
-{
-    QImageReader reader(QString::fromLatin1(file), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
 }
 
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
@@ -276,6 +266,7 @@ void Form1::showCarPicture()
     if (car.size() != size) // the design's proportions, to the pixel
         car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(car);
+    releasePicturePages(); // the pixmap has its own copy
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);
 }
@@ -308,8 +299,9 @@ void Form1::paintEvent(QPaintEvent *)
 void Form1::setIcons()
 {
     QIcon icon;
-    for (const char *file : {":/icon-16.png", ":/icon-32.png", ":/icon-64.png"})
-        icon.addPixmap(QPixmap::fromImage(readPng(file)));
+    for (const PicturePixels &picture : iconPictures)
+        icon.addPixmap(QPixmap::fromImage(pictureImage(picture)));
+    releasePicturePages(); // the pixmaps have their own copies
     setWindowIcon(icon);
 }
 

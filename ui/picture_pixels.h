@@ -18,9 +18,20 @@ struct PicturePixels {
 // The car at 1, 2 and 4 times its design size of 149 x 52 px, smallest first.
 extern const PicturePixels carPictures[3];
 
+// The window icon at 16, 32 and 64 px square, smallest first.
+extern const PicturePixels iconPictures[3];
+
 // A picture's pixels as an image that shares them, without a copy.
 inline QImage pictureImage(const PicturePixels &picture)
 {
     return QImage(reinterpret_cast<const uchar *>(picture.words), picture.width, picture.height,
                   picture.width * 4, QImage::Format_ARGB32);
 }
+
+// Lets the system take back the resident memory of all the pictures' pixels
+// (the car's and the icon's); call it once a picture has been drawn from them.
+// They lie in the program file's read-only data, so every page read stays
+// counted in the program's memory, and reading one picture also maps cached
+// pages of its neighbours (the kernel maps the pages around a fault). A
+// picture read again comes back from the file, unchanged.
+void releasePicturePages();
