@@ -159,6 +159,18 @@ def main():
     finish()
 
 
+def type_digits(field, digits):
+    """Types digits one by one, each once the one before has landed: with
+    Orca listening, Qt's bridge hands each key to Orca and waits for its
+    answer, and on a busy machine keys typed faster can land out of order
+    (seen once as 5210 for 1520 in a sanitizer build)."""
+    start = text_of(field)
+    for count in range(1, len(digits) + 1):
+        xdotool("type", digits[count - 1])
+        wait_for("the digit to land", lambda: text_of(field) == start + digits[:count], seconds=5)
+        pump(0.1)
+
+
 def drive(velarin, distance):
     """Types 1520 and moves through it with Orca listening, then checks that
     the window still answers."""
@@ -167,7 +179,7 @@ def drive(velarin, distance):
     velarin.activate()
     pump(1)
 
-    xdotool("type", "--delay", "100", "1520")
+    type_digits(distance, "1520")
     pump(0.5)
     keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "ctrl+Right", "Up", "Down", "Home", "End")
     # Orca's flat review, keypad with Num Lock off: the current line, the line
@@ -179,7 +191,7 @@ def drive(velarin, distance):
 
     # The height, then Return on the focused 计算结果: the results are announced.
     keys("Tab")
-    xdotool("type", "--delay", "100", "80")
+    type_digits(find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度"), "80")
     keys("Tab", "Return")
     low_beam = find(velarin.window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
     check(wait_for("the results", lambda: text_of(low_beam) == "70", seconds=10),
