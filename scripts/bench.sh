@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Velarin's benchmarks in build-bench (Release) and runs them, installing
-# what they need on Debian 12, then prints the figures as Markdown tables:
+# what they need on Debian 12 or 13, then prints the figures as Markdown tables:
 #  - start-up of velarin against a one-label Chinese Qt window of the same
 #    size and against velarin's own captions and lines in plain widgets,
 #    alternated on one private Xvfb server with one private D-Bus session bus,
