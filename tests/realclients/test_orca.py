@@ -126,9 +126,9 @@ def other_orcas():
 
 
 def main():
-    if other_orcas():
-        print(f"SKIP: another Orca of this user runs (PIDs {' '.join(other_orcas())})",
-              flush=True)
+    others = other_orcas()
+    if others:
+        print(f"SKIP: another Orca of this user runs (PIDs {' '.join(others)})", flush=True)
         sys.exit(SKIPPED)
     silent_speech()
     velarin = Velarin(sys.argv[1])
