@@ -227,7 +227,7 @@ copy_imported_dlls() {
 stage=$build/zip/$package
 rm -rf "$build/zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
-cp "$build/app/velarin.exe" "$stage/"
+cp "$build/velarin.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 copy_imported_dlls "$stage" "$stage/velarin.exe" "$stage/platforms/qwindows.dll" \
@@ -291,7 +291,7 @@ new_wine_prefix "$build/wine-tests"
 tests=$build/tests-under-wine
 rm -rf "$tests"
 cp -r "$stage" "$tests"
-cp "$build/tests/tst_calc.exe" "$build/tests/tst_form1_layout.exe" "$build/tests/tst_ui.exe" "$tests/"
+cp "$build/tst_calc.exe" "$build/tst_form1_layout.exe" "$build/tst_ui.exe" "$tests/"
 cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$tests/platforms/"
 copy_imported_dlls "$tests" "$tests"/tst_*.exe "$tests/platforms/qoffscreen.dll"
 fontdir=$(winepath -w "$(dirname "$wqy")")
