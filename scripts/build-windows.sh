@@ -189,6 +189,9 @@ package=velarin-$version-windows-x64
 zip_file=$build/$package.zip
 installer=$build/$package-setup.exe
 rm -f "$zip_file" "$installer"
+# Both get their names only once they have passed their checks under Wine.
+zip_built=$build/unchecked-$package.zip
+installer_built=$build/unchecked-$package-setup.exe
 
 # The picture tool runs during the build, so it is built for this machine.
 cmake -S . -B "$build/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BUILD_TESTS=OFF >/dev/null
@@ -238,9 +241,8 @@ sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # The same bytes from the same commit: the files carry the commit's time.
 find "$stage" -exec touch -h -d "@$(git log -1 --format=%ct)" {} +
-(cd "$build/zip" && find "$package" | LC_ALL=C sort | zip -q -X -9 "$zip_file" -@)
-echo "build-windows.sh: $zip_file ($(stat -c %s "$zip_file") bytes):"
-unzip -l "$zip_file" | sed -n '4,$p'
+rm -f "$zip_built"
+(cd "$build/zip" && find "$package" | LC_ALL=C sort | zip -q -X -9 "$zip_built" -@)
 
 # The installer, from the same files.
 remove_list=$build/installer-remove.nsh
@@ -249,7 +251,6 @@ remove_list=$build/installer-remove.nsh
     (cd "$stage" && find . -type f | LC_ALL=C sort) | sed -E 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
     (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | sed -E 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
 } >"$remove_list"
-installer_built=$build/installer-unchecked.exe
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" "-DREMOVE=$remove_list" \
     "-DICON=$repo/assets/icon.ico" "-DOUTFILE=$installer_built" packaging/windows/velarin.nsi
 
@@ -311,3 +312,127 @@ for test in tst_calc tst_form1_layout tst_ui; do
 done
 wineserver -k || true
 [ ${#failed[@]} -eq 0 ] || exit 1
+
+# The zip unpacked into a fresh prefix, on the windows platform: it starts, its
+# window takes 1520 and 80 and a press on 计算结果, all by keyboard, and each
+# result's 复制 (its context menu) puts the expected number on the clipboard.
+new_wine_prefix "$build/wine-zip"
+unpacked=$build/zip-under-wine
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$zip_built" -d "$unpacked"
+program=$unpacked/$package
+loaded=$build/velarin-wine-loaddll.txt
+(cd "$program" && LANG=zh_CN.UTF-8 WINEDEBUG=+loaddll exec wine velarin.exe 2>"$loaded") &
+velarin_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velarin V1\.1$' | head -n1) || true
+if [ -z "$window" ]; then
+    echo "build-windows.sh: velarin.exe showed no window under Wine within 60 s" >&2
+    exit 1
+fi
+sleep 1
+xdotool type --delay 100 1520
+xdotool key Tab
+xdotool type --delay 100 80
+xdotool key Tab Return
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window's design is 7350 twips wide (490 px at the design font), so a
+# control's place in twips times WIDTH / 7350 is its place in pixels.
+at() { echo $(($1 * WIDTH / 7350)); }
+window_shot() { import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 240))+$((X - 20))+$((Y - 40))" "$1"; }
+window_shot "$build/velarin-wine.png"
+# Clicks the result at twips ($1, $2) with the right button, chooses 复制 and
+# prints the clipboard.
+copy_result() {
+    printf '' | xclip -selection clipboard
+    xdotool mousemove --window "$window" "$(at "$1")" "$(at "$2")" click 3
+    sleep 0.7
+    xdotool key Down Return
+    sleep 0.7
+    xclip -selection clipboard -o 2>/dev/null || true
+}
+results=$(copy_result 2527 2767)/$(copy_result 2527 3247)/$(copy_result 2527 3727)
+# The distance field's own context menu, in Qt's Chinese texts.
+xdotool mousemove --window "$window" "$(at 5647)" "$(at 2227)" click 3
+sleep 1
+window_shot "$build/velarin-wine-field-menu.png"
+xdotool key Escape
+sleep 0.5
+xdotool key alt+F4
+status=0
+wait "$velarin_pid" || status=$?
+echo "build-windows.sh: under Wine 1520 cm and 80 cm gave $results (low beam / high beam / reach);" \
+    "screenshots $build/velarin-wine.png and velarin-wine-field-menu.png"
+if [ "$results" != 70/80/12160 ] || [ "$status" -ne 0 ]; then
+    echo "build-windows.sh: expected 70/80/12160 and exit status 0, got exit status $status" >&2
+    exit 1
+fi
+# It loaded every DLL of the zip, and nothing beside them but Wine's own.
+zip_dlls=$(cd "$program" && find . -name '*.dll' -printf '%f\n' | LC_ALL=C sort)
+loaded_dlls=$(sed -nE 's/.*Loaded L"([^"]*\.dll)".*: native$/\1/p' "$loaded" | sed 's/.*\\//' | LC_ALL=C sort -u)
+if [ "$zip_dlls" != "$loaded_dlls" ]; then
+    echo "build-windows.sh: the zip's DLLs and those velarin.exe loaded differ (< zip, > loaded):" >&2
+    diff <(echo "$zip_dlls") <(echo "$loaded_dlls") >&2 || true
+    exit 1
+fi
+
+# A start-up failure (here a platform that does not exist) ends in message
+# boxes: Qt's own, then the program's, which gives Qt's first reason; Return
+# closes each, and the program ends with status 1.
+(cd "$program" && timeout 60 wine cmd /c "set QT_QPA_PLATFORM=nosuchplugin&& start /wait velarin.exe") &
+failing_pid=$!
+for box in qt velarin; do
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velarin$' | head -n1) || true
+    if [ -z "$window" ]; then
+        echo "build-windows.sh: velarin.exe on a missing platform showed no $box message box" >&2
+        exit 1
+    fi
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    window_shot "$build/velarin-wine-failure-$box.png"
+    # Through the keyboard (XTEST): a key event sent to the box alone leaves
+    # the next box unshown.
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key Return
+    sleep 1
+done
+status=0
+wait "$failing_pid" || status=$?
+if [ "$status" -ne 1 ]; then
+    echo "build-windows.sh: velarin.exe on a missing platform ended with status $status, not 1" >&2
+    exit 1
+fi
+wineserver -k || true
+
+# The installer, run silently in a fresh prefix: it installs the zip's files,
+# the Start-menu entry and the uninstaller's entry, and the uninstaller
+# removes them all again. Only then is it shipped.
+new_wine_prefix "$build/wine-installer"
+wine "$installer_built" /S
+wineserver -w
+installed="$WINEPREFIX/drive_c/Program Files/Velarin"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Velarin 车灯对光.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velarin'
+installed_files=$(cd "$installed" && find . -type f | LC_ALL=C sort)
+expected_files=$( (cd "$program" && find . -type f && echo ./uninstall.exe) | LC_ALL=C sort)
+if [ "$installed_files" != "$expected_files" ] || [ ! -f "$shortcut" ] ||
+    ! wine reg query "$uninstall_key" >/dev/null 2>&1; then
+    echo "build-windows.sh: the installer did not install the zip's files, the Start-menu entry" \
+        "and the uninstaller's entry (< expected, > installed):" >&2
+    diff <(echo "$expected_files") <(echo "$installed_files") >&2 || true
+    exit 1
+fi
+wine "C:\\Program Files\\Velarin\\uninstall.exe" /S
+wineserver -w
+if [ -e "$installed" ] || [ -e "$shortcut" ] || wine reg query "$uninstall_key" >/dev/null 2>&1; then
+    echo "build-windows.sh: the uninstaller left files, the Start-menu entry or its entry behind" >&2
+    exit 1
+fi
+wineserver -k || true
+mv "$zip_built" "$zip_file"
+mv "$installer_built" "$installer"
+echo "build-windows.sh: $zip_file ($(stat -c %s "$zip_file") bytes):"
+unzip -l "$zip_file" | sed -n '4,$p'
+echo "build-windows.sh: $installer ($(stat -c %s "$installer") bytes), installed and uninstalled under Wine"
+echo "build-windows.sh: done in $SECONDS s"
