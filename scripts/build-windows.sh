@@ -10,6 +10,9 @@
 #   scripts/build-windows.sh                 everything
 #   scripts/build-windows.sh --qt-only       step 1 alone
 #   scripts/build-windows.sh --save-qt FILE  step 1, then the built Qt as FILE (.tar.xz)
+#   scripts/build-windows.sh --qt-cached     exits 0 when the Qt of step 1 is in
+#                                            the cache (or VELARIN_QT_TARBALL), 1
+#                                            when step 1 would build it
 #
 # VELARIN_QT_CACHE    the folder the built Qt is kept in (/var/cache/velarin);
 #                     the Qt is qt-VERSION-mingw-KEY there, KEY a hash of the
@@ -26,9 +29,11 @@ source scripts/deps.sh
 
 qt_only=0
 save_qt=''
+qt_cached=0
 while [ $# -gt 0 ]; do
     case $1 in
     --qt-only) qt_only=1 ;;
+    --qt-cached) qt_cached=1 ;;
     --save-qt)
         save_qt=$(realpath -m "$2")
         qt_only=1
@@ -170,6 +175,11 @@ if [ ! -f "$qt_stamp" ] && [ -n "${VELARIN_QT_TARBALL:-}" ]; then
     else
         echo "build-windows.sh: $VELARIN_QT_TARBALL holds no $qt_name; building Qt instead" >&2
     fi
+fi
+if [ "$qt_cached" -eq 1 ]; then
+    [ -f "$qt_stamp" ] && echo "build-windows.sh: the Qt for Windows is in $qt_prefix" && exit 0
+    echo "build-windows.sh: no Qt for Windows in $qt_prefix yet"
+    exit 1
 fi
 if [ -f "$qt_stamp" ]; then
     echo "build-windows.sh: using the Qt for Windows in $qt_prefix"
