@@ -43,12 +43,13 @@ private:
     void onCommand1Clicked();
     void onOption2Toggled(bool checked);
 
-    template <typename T> T *place(const ControlRow &row);
+    template <typename T> T *place(const ControlRow &row, QWidget *parent = nullptr);
     void fitToFont();
     void showCarPicture();
     void setIcons();
     QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
+    QRect pixelBox(const ControlRow &row) const;   // the row's box at the window's scale
     QWidget *control(const ControlRow &row) const; // the control placed from that row
 
     struct Placed {
@@ -61,6 +62,7 @@ private:
     QLabel *Label2;
     QLineEdit *Text2;
     QLabel *Label9;
+    QWidget *methods; // Option1 and Option2, one group to screen readers
     QRadioButton *Option1;
     QRadioButton *Option2;
     QLabel *Label19;
