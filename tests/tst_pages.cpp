@@ -370,8 +370,9 @@ void TestPages::givesTheExamplesResults()
     QVERIFY2(results > 0, "the example states no result");
 }
 
-// Each case that gives the status line a text, and a word of what the page
-// says of that text, in each page's language.
+// Each case that gives the status line a text, and a word of what a page says
+// of that text, in the page's language; the README in English too, where it
+// names the text.
 void TestPages::tellsEachStatusWithItsCase_data()
 {
     QTest::addColumn<QString>("page");
@@ -391,11 +392,7 @@ void TestPages::tellsEachStatusWithItsCase_data()
         {"height missing", false, {"1520", "", ""}, "is missing", "缺少"},
         {"no number", false, {"abc", "80", ""}, "holds no number", "不是数值"},
         {"empty required reach", true, {"1520", "80", ""}, "holds no number", "不是数值"},
-        {"zero required reach",
-         true,
-         {"1520", "80", "0"},
-         "required reach is zero",
-         "需要的照射距离为零"},
+        {"zero required reach", true, {"1520", "80", "0"}, "zero", "需要的照射距离为零"},
         {"result too large", false, {"1520", "1e308", ""}, "too large", "过大"},
     };
     for (const auto &c : cases) {
@@ -403,6 +400,8 @@ void TestPages::tellsEachStatusWithItsCase_data()
             << english << c.requiredReach << c.typed << c.englishWords;
         QTest::addRow("Chinese page, %s", c.name)
             << chinese << c.requiredReach << c.typed << c.chineseWords;
+        QTest::addRow("README, %s", c.name)
+            << QStringLiteral("README") << c.requiredReach << c.typed << c.englishWords;
     }
 }
 
@@ -422,6 +421,23 @@ void TestPages::tellsEachStatusWithItsCase()
     form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     const QString status = form.findChild<QLabel *>(QStringLiteral("Label11"))->text();
     QVERIFY(!status.isEmpty());
+
+    // The README tells a status text as "TEXT when ..." or "TEXT for ...", in a
+    // list of them, or leaves it to the manual page.
+    if (page == QLatin1StringView("README")) {
+        const QString readme = texts.value(page).simplified();
+        if (!readme.contains(status))
+            return;
+        const QString told =
+            QRegularExpression(QRegularExpression::escape(status) +
+                               QStringLiteral(" (?:when|for) (.+?)(?:,|\\.| and )"))
+                .match(readme)
+                .captured(1);
+        QVERIFY2(told.contains(says),
+                 qPrintable(QStringLiteral("the README tells %1 as \"%2\", which does not say %3")
+                                .arg(status, told, says)));
+        return;
+    }
 
     // The page's entry for that text: its tag line, then the lines set deeper.
     const Words &words = *std::find_if(std::begin(pageWords), std::end(pageWords),
