@@ -518,6 +518,11 @@ void TestCalc::computesFormulas_data()
     QTest::newRow("reach negative") << reach << "70"
                                     << "1000"
                                     << "-5000" << 84.0;
+    // D x H rounded to the extended format and then to double before the
+    // division: rounded once, to either, the result ends in ...992 or ...985.
+    QTest::newRow("reach product rounded twice") << reach << "81.30"
+                                                 << "6275.48"
+                                                 << "5000" << -20.739304799999999;
 }
 
 void TestCalc::computesFormulas()

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 namespace
@@ -115,12 +116,10 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // Screen readers name each field and each result by its caption.
-    const std::pair<QWidget *, const QLabel *> namedBy[] = {
-        {Text1, Label1},  {Text2, Label2},  {Text3, Label19},
-        {Label6, Label4}, {Label5, Label3}, {Label17, Label16},
-    };
-    for (const auto &[control, caption] : namedBy)
-        control->setAccessibleName(caption->text());
+    const std::span<const CaptionedRow> captioned[] = {fieldRows, resultRows};
+    for (const std::span<const CaptionedRow> rows : captioned)
+        for (const CaptionedRow &row : rows)
+            control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
     for (QLineEdit *field : {Text1, Text2, Text3}) {
         field->setAccessibleDescription(QStringLiteral("单位：厘米"));
         field->installEventFilter(this);
@@ -161,6 +160,15 @@ template <typename T> T *Form1::place(const ControlRow &row)
         control->hide();
     placed.append({control, &row});
     return control;
+}
+
+QWidget *Form1::control(const ControlRow &row) const
+{
+    for (const Placed &p : placed)
+        if (p.row == &row)
+            return p.control;
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 int Form1::px(int twips) const
@@ -302,11 +310,11 @@ void Form1::onCommand1Clicked()
     // Screen readers hear the status when there is one, else the three results.
     QString message = Label11->text();
     if (message.isEmpty()) {
-        const std::pair<const QLabel *, const ResultLabel *> rows[] = {
-            {Label4, Label6}, {Label3, Label5}, {Label16, Label17}};
         QStringList spoken;
-        for (const auto &[caption, result] : rows)
-            spoken << caption->text() + u' ' + result->spokenText() + QStringLiteral(" 厘米");
+        for (const CaptionedRow &row : resultRows)
+            spoken << QString::fromUtf8(row.caption->text) + u' ' +
+                          static_cast<const ResultLabel *>(control(*row.value))->spokenText() +
+                          QStringLiteral(" 厘米");
         message = spoken.join(QStringLiteral("，"));
     }
     announcer->announce(message);
