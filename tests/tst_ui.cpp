@@ -4,6 +4,7 @@
 
 #include "aim_formulas.h"
 #include "form1.h"
+#include "form1_layout.h"
 #include "result_label.h"
 
 #include <QAccessible>
@@ -148,6 +149,10 @@ private slots:
     void startsInStartState();
     void setsIconsAfterFirstPaint();
     void movesFocusInTabOrder();
+    void placesValuesOnTheirCaptionsRows_data();
+    void placesValuesOnTheirCaptionsRows();
+    void showsEachResultBesideItsCaption_data();
+    void showsEachResultBesideItsCaption();
 
     void calculatesWithEachMethod_data();
     void calculatesWithEachMethod();
@@ -306,6 +311,113 @@ void TestUi::movesFocusInTabOrder()
     choose("Option2");
     tabs({"Text1", "Text2", "Command1", "Text3", "Option2", "Text1"});
     QCOMPARE(boxes.seen.size(), 0); // Tab is a focus move, not a character
+}
+
+namespace
+{
+
+// Whether two controls stand on one row: the middle of each lies within the other's height.
+bool onOneRow(const QWidget *a, const QWidget *b)
+{
+    const auto middleWithin = [](const QWidget *x, const QWidget *y) {
+        const int middle = x->geometry().center().y();
+        return middle >= y->geometry().top() && middle <= y->geometry().bottom();
+    };
+    return middleWithin(a, b) && middleWithin(b, a);
+}
+
+// The nearest control of type T right of `from` on its row, visible or not:
+// its middle lies beyond from's right edge (a caption's box may reach a pixel
+// into its field's).
+template <typename T> T *rightOf(const QWidget *from, const QWidget *window)
+{
+    T *nearest = nullptr;
+    for (T *candidate : window->findChildren<T *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate == from || !onOneRow(candidate, from) ||
+            candidate->geometry().center().x() <= from->geometry().right())
+            continue;
+        if (!nearest || candidate->x() < nearest->x())
+            nearest = candidate;
+    }
+    return nearest;
+}
+
+} // namespace
+
+// The window as built from the layout tables: each field and result stands on
+// the row of the caption that names it, right of it, with its unit right of it;
+// every unit reads CM, and no two captions read alike.
+void TestUi::placesValuesOnTheirCaptionsRows_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("unit");
+    for (const std::span<const CaptionedRow> rows : {std::span(fieldRows), std::span(resultRows)})
+        for (const CaptionedRow &row : rows)
+            QTest::newRow(row.value->name)
+                << QString::fromLatin1(row.caption->name) << QString::fromLatin1(row.value->name)
+                << QString::fromLatin1(row.unit->name);
+}
+
+void TestUi::placesValuesOnTheirCaptionsRows()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, unit);
+    const QLabel *captionLabel = control<QLabel>(qPrintable(caption));
+    const QWidget *valueControl = control<QWidget>(qPrintable(value));
+    const QLabel *unitLabel = control<QLabel>(qPrintable(unit));
+    QVERIFY2(onOneRow(captionLabel, valueControl), "the value stands off its caption's row");
+    QVERIFY2(onOneRow(unitLabel, valueControl), "the unit stands off its value's row");
+    QCOMPARE(rightOf<QWidget>(captionLabel, form.get()), valueControl);
+    QCOMPARE(rightOf<QWidget>(valueControl, form.get()), unitLabel);
+    QCOMPARE(unitLabel->text(), QStringLiteral("CM"));
+
+    QStringList captions;
+    for (const std::span<const CaptionedRow> rows : {std::span(fieldRows), std::span(resultRows)})
+        for (const CaptionedRow &row : rows)
+            captions << control<QLabel>(row.caption->name)->text();
+    captions.removeDuplicates();
+    QCOMPARE(captions.size(), qsizetype(std::size(fieldRows) + std::size(resultRows)));
+}
+
+// Read as a person reads the window: the result right of each caption shows
+// what that caption names, a screen reader calls it by that caption, and the
+// unit right of it reads CM.
+void TestUi::showsEachResultBesideItsCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("low-beam height") << "近光应调离地高度"
+                                     << "70";
+    QTest::newRow("high-beam height") << "远光应调离地高度"
+                                      << "80";
+    QTest::newRow("low-beam reach") << "近光实际照射距离"
+                                    << "12160";
+}
+
+void TestUi::showsEachResultBesideItsCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    const QLabel *captionLabel = nullptr;
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == caption)
+            captionLabel = label;
+    QVERIFY(captionLabel);
+    const ResultLabel *result = rightOf<ResultLabel>(captionLabel, form.get());
+    QVERIFY(result);
+    QCOMPARE(result->shownText(), shown);
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result))
+                 ->text(QAccessible::Name),
+             caption);
+    const QLabel *unit = rightOf<QLabel>(result, form.get());
+    QVERIFY(unit);
+    QCOMPARE(unit->text(), QStringLiteral("CM"));
 }
 
 void TestUi::calculatesWithEachMethod_data()

@@ -26,43 +26,15 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 namespace
 {
 
-struct FailureWords {
-    AimFailure failure;
-    const char *text; // at most 7 Chinese characters: one line of the status line
-};
-
-// What the status line says when a computation fails.
-constexpr FailureWords failureWords[] = {
-    {AimFailure::NotANumber, "请输入有效数值"},
-    {AimFailure::DivisionByZero, "照射距离为零"},
-    {AimFailure::BeyondDoubleRange, "结果超出范围"},
-};
-
 // The characters of keys that edit rather than type, which still get the
 // digit warning: Backspace, Enter and Escape.
 constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
-
-QString failureText(AimFailure failure)
-{
-    for (const FailureWords &words : failureWords)
-        if (words.failure == failure)
-            return QString::fromUtf8(words.text);
-    return {};
-}
-
-// Every text that the status line may show.
-QStringList statusTexts()
-{
-    QStringList texts{calculateAim({}).status};
-    for (const FailureWords &words : failureWords)
-        texts << QString::fromUtf8(words.text);
-    return texts;
-}
 
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
@@ -144,12 +116,10 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // Screen readers name each field and each result by its caption.
-    const std::pair<QWidget *, const QLabel *> namedBy[] = {
-        {Text1, Label1},  {Text2, Label2},  {Text3, Label19},
-        {Label6, Label4}, {Label5, Label3}, {Label17, Label16},
-    };
-    for (const auto &[control, caption] : namedBy)
-        control->setAccessibleName(caption->text());
+    const std::span<const CaptionedRow> captioned[] = {fieldRows, resultRows};
+    for (const std::span<const CaptionedRow> rows : captioned)
+        for (const CaptionedRow &row : rows)
+            control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
     for (QLineEdit *field : {Text1, Text2, Text3}) {
         field->setAccessibleDescription(QStringLiteral("单位：厘米"));
         field->installEventFilter(this);
@@ -170,18 +140,16 @@ template <typename T> T *Form1::place(const ControlRow &row)
 {
     auto *control = new T(this);
     control->setObjectName(QLatin1StringView(row.name));
-    if constexpr (std::is_same_v<T, QLabel>) {
+    if constexpr (std::is_same_v<T, QLineEdit>) {
+        // No length limit: QLineEdit stops at 32767 characters otherwise.
+        control->setMaxLength(std::numeric_limits<int>::max());
+    } else if constexpr (!std::is_same_v<T, ResultLabel>) { // a result starts empty
         control->setText(QString::fromUtf8(row.text));
+    }
+    if constexpr (std::is_same_v<T, QLabel>) {
         control->setTextFormat(Qt::PlainText);
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         control->setWordWrap(true);
-    } else if constexpr (std::is_same_v<T, QRadioButton>) {
-        control->setText(QString::fromUtf8(row.text));
-    } else if constexpr (std::is_same_v<T, QPushButton>) {
-        control->setText(QString::fromUtf8(row.text));
-    } else if constexpr (std::is_same_v<T, QLineEdit>) {
-        // No length limit: QLineEdit stops at 32767 characters otherwise.
-        control->setMaxLength(std::numeric_limits<int>::max());
     }
     if (row.flags & RedText) {
         QPalette palette = control->palette();
@@ -192,6 +160,15 @@ template <typename T> T *Form1::place(const ControlRow &row)
         control->hide();
     placed.append({control, &row});
     return control;
+}
+
+QWidget *Form1::control(const ControlRow &row) const
+{
+    for (const Placed &p : placed)
+        if (p.row == &row)
+            return p.control;
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 int Form1::px(int twips) const
@@ -310,14 +287,22 @@ void Form1::onCommand1Clicked()
     const AimMethod method =
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
     const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
-    Label11->setText(outcome.failure ? failureText(*outcome.failure) : outcome.status);
+    Label11->setText(outcome.failure ? failureStatus(*outcome.failure) : outcome.status);
+    // A computed result may be shown in fewer digits, rounded from the number
+    // its text reads back as; a text as typed is shown as typed.
+    const auto showComputed = [](ResultLabel *label, const QString &text) {
+        if (const std::optional<double> number = toNumber(text))
+            label->showNumber(text, *number);
+        else
+            label->showTyped(text);
+    };
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        Label6->showNumber(*outcome.lowBeamHeightText, outcome.lowBeamHeight.value_or(0));
+        showComputed(Label6, *outcome.lowBeamHeightText);
     if (outcome.lowBeamReachText) {
-        if (outcome.lowBeamReach)
-            Label17->showNumber(*outcome.lowBeamReachText, *outcome.lowBeamReach);
+        if (method == AimMethod::StandardSlope)
+            showComputed(Label17, *outcome.lowBeamReachText);
         else
             Label17->showTyped(*outcome.lowBeamReachText);
     }
@@ -325,11 +310,11 @@ void Form1::onCommand1Clicked()
     // Screen readers hear the status when there is one, else the three results.
     QString message = Label11->text();
     if (message.isEmpty()) {
-        const std::pair<const QLabel *, const ResultLabel *> rows[] = {
-            {Label4, Label6}, {Label3, Label5}, {Label16, Label17}};
         QStringList spoken;
-        for (const auto &[caption, result] : rows)
-            spoken << caption->text() + u' ' + result->spokenText() + QStringLiteral(" 厘米");
+        for (const CaptionedRow &row : resultRows)
+            spoken << QString::fromUtf8(row.caption->text) + u' ' +
+                          static_cast<const ResultLabel *>(control(*row.value))->spokenText() +
+                          QStringLiteral(" 厘米");
         message = spoken.join(QStringLiteral("，"));
     }
     announcer->announce(message);

@@ -49,6 +49,7 @@ private:
     void setIcons();
     QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
+    QWidget *control(const ControlRow &row) const; // the control placed from that row
 
     struct Placed {
         QWidget *control;
