@@ -143,8 +143,9 @@ for path in written:
             continue
         check_words(path, number, line)
 
-# What screen readers hear is built in ui/; the layout table holds the captions.
-ui_sources = [path for path in sorted((root / "ui").iterdir())
+# What screen readers hear is built in ui/, the status line's texts live in
+# calc/; the layout table holds the captions.
+ui_sources = [path for folder in ("ui", "calc") for path in sorted((root / folder).iterdir())
               if path.suffix in (".cpp", ".h") and path.name != "form1_layout.h"]
 for path, number, literal in chinese_literals(ui_sources):
     check_words(path, number, literal)
