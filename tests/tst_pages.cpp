@@ -1,9 +1,9 @@
 // Tests of the texts around the window against the program itself: the
 // manual pages (as man renders them), the AppStream data, the changelog, the
-// README and the glossary state the slope, the tooltip's bound, the exit statuses, the
-// window's title and the application id that the program has; each example of
-// a manual page gives what calculateAim gives; and each status text is told
-// with the case in which the window shows it.
+// README and the glossary state the slope, the tooltip's bound, the exit
+// statuses, the window's title and the application id that the program has;
+// each example of a manual page gives what calculateAim gives; and each status
+// text is told with the case in which the window shows it.
 
 #include "aim_formulas.h"
 #include "calculate_aim.h"
