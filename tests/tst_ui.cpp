@@ -275,7 +275,7 @@ void TestUi::setsIconsAfterFirstPaint()
 
 void TestUi::startsInStartState()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V" VELARIN_VERSION));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
 
