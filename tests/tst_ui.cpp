@@ -170,6 +170,7 @@ private slots:
     void checksInputMethodCommits();
     void checksCommitsAsTheFieldTakesThem_data();
     void checksCommitsAsTheFieldTakesThem();
+    void probesKeysWithoutTrace_data();
     void probesKeysWithoutTrace();
     void enterDoesNotPressButton();
     void keysPressFocusedButton_data();
@@ -184,6 +185,8 @@ private slots:
     void announcesWholeRoundedResults();
     void answersTextPieces_data();
     void answersTextPieces();
+    void editsForScreenReaders_data();
+    void editsForScreenReaders();
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
@@ -779,18 +782,37 @@ void TestUi::checksCommitsAsTheFieldTakesThem()
 
 // The hidden probe that tells whether a key types leaves no trace on the
 // clipboard: a cut writes it once, from the field, and typing never writes it.
+// The clipboard shortcuts never reach the probe: the field alone writes the
+// clipboard, once, with the whole selection, also one longer than the text
+// the probe would hold around it.
+void TestUi::probesKeysWithoutTrace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left"); // the field's text after the key
+
+    const QString longText = QString(100, u'1') + QStringLiteral("520");
+    QTest::newRow("cut") << "1520" << int(Qt::Key_X) << "";
+    QTest::newRow("copy") << "1520" << int(Qt::Key_C) << "1520";
+    QTest::newRow("cut of a long selection") << longText << int(Qt::Key_X) << "";
+    QTest::newRow("copy of a long selection") << longText << int(Qt::Key_C) << longText;
+}
+
 void TestUi::probesKeysWithoutTrace()
 {
+    QFETCH(QString, text);
+    QFETCH(int, key);
     QLineEdit *edit = field("Text1");
-    edit->setText(QStringLiteral("1520"));
+    edit->setText(text);
     edit->setFocus();
     edit->selectAll();
     QClipboard *clipboard = QGuiApplication::clipboard();
     QSignalSpy written(clipboard, &QClipboard::dataChanged);
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(written.size(), 1);
-    QCOMPARE(clipboard->text(), QStringLiteral("1520"));
-    QCOMPARE(edit->text(), QString());
+    QCOMPARE(clipboard->text(), text);
+    QTEST(edit->text(), "left");
+    edit->clear();
 
     MessageBoxWatcher watcher(edit);
     QTest::keyClicks(edit, QStringLiteral("65"));
@@ -873,25 +895,26 @@ void TestUi::namesControlsForScreenReaders_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("editable"); // a field, which screen readers offer for typing
 
     QTest::newRow("distance field") << "Text1"
                                     << "车子离墙距离"
-                                    << "单位：厘米";
+                                    << "单位：厘米" << true;
     QTest::newRow("height field") << "Text2"
                                   << "车灯离地高度"
-                                  << "单位：厘米";
+                                  << "单位：厘米" << true;
     QTest::newRow("reach field") << "Text3"
                                  << "需要的照射距离"
-                                 << "单位：厘米";
+                                 << "单位：厘米" << true;
     QTest::newRow("low-beam height") << "Label6"
                                      << "近光应调离地高度"
-                                     << "厘米";
+                                     << "厘米" << false;
     QTest::newRow("high-beam height") << "Label5"
                                       << "远光应调离地高度"
-                                      << "厘米";
+                                      << "厘米" << false;
     QTest::newRow("low-beam reach") << "Label17"
                                     << "近光实际照射距离"
-                                    << "厘米";
+                                    << "厘米" << false;
 }
 
 void TestUi::namesControlsForScreenReaders()
@@ -905,6 +928,10 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->text(QAccessible::Description), description);
+    QFETCH(bool, editable);
+    QCOMPARE(accessible->state().editable, editable);
+    if (editable) // Orca says "read only" for a field that reports it
+        QVERIFY(!accessible->state().readOnly);
 
     QAccessibleInterface *picture =
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
@@ -1027,6 +1054,15 @@ void TestUi::answersTextPieces_data()
     QTest::newRow("sentence at the end") << "1520" << 0 << sentence << 4 << "1520" << 0 << 4;
     QTest::newRow("empty field") << "" << 0 << word << 0 << "" << 0 << 0;
     QTest::newRow("offset beyond") << "80" << 0 << word << 3 << "" << -1 << -1;
+    // A pasted text with a line break: the break ends the first line.
+    const QString twoLines = QStringLiteral("80\n90");
+    QTest::newRow("line at the break") << twoLines << 0 << line << 2 << "80\n" << 0 << 3;
+    QTest::newRow("line after the break") << twoLines << 0 << line << 3 << "90" << 3 << 5;
+    QTest::newRow("line at the end after a break") << twoLines << 0 << line << 5 << "90" << 3 << 5;
+    QTest::newRow("line before the second") << twoLines << -1 << line << 3 << "80\n" << 0 << 3;
+    QTest::newRow("line after the first") << twoLines << 1 << line << 0 << "90" << 3 << 5;
+    QTest::newRow("no line after the last") << twoLines << 1 << line << 4 << "" << 5 << 5;
+    QTest::newRow("no line before the first") << twoLines << -1 << line << 1 << "" << 0 << 0;
 }
 
 void TestUi::answersTextPieces()
@@ -1053,6 +1089,57 @@ void TestUi::answersTextPieces()
     // splitting the text by runs keeps every character.
     accessible->attributes(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+}
+
+// A screen reader's edits of a field: delete a range, insert at an offset,
+// replace a range, each range from its start to its end.
+void TestUi::editsForScreenReaders_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end"); // unused by an insertion
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("delete inside") << "delete" << 1 << 3 << ""
+                                   << "10";
+    QTest::newRow("delete from the start") << "delete" << 0 << 2 << ""
+                                           << "20";
+    QTest::newRow("delete to the end") << "delete" << 2 << 4 << ""
+                                       << "15";
+    QTest::newRow("delete nothing") << "delete" << 2 << 2 << ""
+                                    << "1520";
+    QTest::newRow("insert inside") << "insert" << 2 << 0 << "5."
+                                   << "155.20";
+    QTest::newRow("insert at the start") << "insert" << 0 << 0 << "-"
+                                         << "-1520";
+    QTest::newRow("insert at the end") << "insert" << 4 << 0 << ".5"
+                                       << "1520.5";
+    QTest::newRow("replace inside") << "replace" << 1 << 3 << "8"
+                                    << "180";
+    QTest::newRow("replace to the end") << "replace" << 2 << 4 << "00"
+                                        << "1500";
+    QTest::newRow("replace nothing, an insertion") << "replace" << 4 << 4 << "0"
+                                                   << "15200";
+}
+
+void TestUi::editsForScreenReaders()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    field("Text1")->setText(QStringLiteral("1520"));
+    QAccessibleEditableTextInterface *editable =
+        QAccessible::queryAccessibleInterface(field("Text1"))->editableTextInterface();
+    QVERIFY(editable);
+    if (operation == u"delete")
+        editable->deleteText(start, end);
+    else if (operation == u"insert")
+        editable->insertText(start, text);
+    else
+        editable->replaceText(start, end, text);
+    QTEST(field("Text1")->text(), "result");
 }
 
 // Every piece of every result at every offset, and a few exactly.
