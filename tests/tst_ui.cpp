@@ -200,6 +200,8 @@ private slots:
     void copiesWholeResult();
     void copiesRightToLeftNumbersPlain_data();
     void copiesRightToLeftNumbersPlain();
+    void showsReadableNumbersAtRangeLimit_data();
+    void showsReadableNumbersAtRangeLimit();
 
     void holdsWidestShortNumbers_data();
     void holdsWidestShortNumbers();
@@ -1557,6 +1559,51 @@ void TestUi::copiesRightToLeftNumbersPlain()
     QCOMPARE(clipboard->text(), number);
     QVERIFY(plain(clipboard->text()));
     QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
+}
+
+void TestUi::showsReadableNumbersAtRangeLimit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("height");
+    const std::pair<const char *, QLocale> locales[] = {
+        {"C", QLocale::c()},
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::China)},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+        {"ar_EG", QLocale(QLocale::Arabic, QLocale::Egypt)},
+        {"fa_IR", QLocale(QLocale::Persian, QLocale::Iran)},
+    };
+    for (const auto &[name, locale] : locales)
+        for (const double height : {1.5e308, 1.75e308, 1.79e308, -1.79e308})
+            QTest::addRow("%s, %g", name, height) << locale << height;
+}
+
+// A result near the top of the double range, too long for its label, is shown
+// in a text that reads back as a number no larger than the result, in every
+// locale, while 复制 and the tooltip keep the whole text.
+void TestUi::showsReadableNumbersAtRangeLimit()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, height);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    choose("Option2");
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    field("Text1")->setText(locale.toString(0));
+    field("Text2")->setText(locale.toString(height, 'g', 17));
+    field("Text3")->setText(locale.toString(1));
+    press();
+    QCOMPARE(caption("Label11"), QString());
+    const auto *result = control<ResultLabel>("Label6");
+    QCOMPARE(toNumber(result->wholeText()), std::optional(height));
+    const QString shown = result->shownText();
+    QVERIFY(shown != result->wholeText());
+    const std::optional<double> read = toNumber(shown);
+    QVERIFY2(read, qPrintable(shown));
+    QVERIFY2(std::abs(*read) <= std::abs(height), qPrintable(shown));
+    QCOMPARE(shownToolTip(result), result->wholeText());
 }
 
 void TestUi::holdsWidestShortNumbers_data()
