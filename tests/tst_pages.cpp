@@ -146,8 +146,9 @@ private slots:
 private:
     QMap<QString, QString> texts; // each text around the window by its name
     QString windowTitle;
-    int tooltipLimit = 0;     // characters of a result that its tooltip shows
-    int noDisplayStatus = -1; // the program's exit status without a display
+    QStringList launcherNames; // the desktop entry's Name and Name[zh_CN]
+    int tooltipLimit = 0;      // characters of a result that its tooltip shows
+    int noDisplayStatus = -1;  // the program's exit status without a display
 };
 
 // What the program does, measured: its title, how much of a long result its
@@ -161,6 +162,17 @@ void TestPages::initTestCase()
     texts[QStringLiteral("changelog")] = fileText(QStringLiteral(VELARIN_CHANGELOG));
     texts[QStringLiteral("README")] = fileText(QStringLiteral(VELARIN_README));
     texts[QStringLiteral("glossary")] = fileText(QStringLiteral(VELARIN_GLOSSARY));
+    const QString desktopEntry = fileText(QStringLiteral(VELARIN_DESKTOP_ENTRY));
+    for (const char *key : {"Name", "Name[zh_CN]"}) {
+        const QString line =
+            QRegularExpression(
+                QStringLiteral("^%1=(.*)$").arg(QRegularExpression::escape(QLatin1StringView(key))),
+                QRegularExpression::MultilineOption)
+                .match(desktopEntry)
+                .captured(1);
+        QVERIFY2(!line.isEmpty(), key);
+        launcherNames << line;
+    }
 
     Form1 form;
     windowTitle = form.windowTitle();
@@ -197,6 +209,7 @@ void TestPages::statesWhatTheProgramDoes_data()
     const QStringList tooltip{number(tooltipLimit), number(tooltipLimit)};
     const QStringList exits{QStringLiteral("0"), number(noDisplayStatus)};
     const QString appId = QStringLiteral(VELARIN_APP_ID);
+    const QStringList launcher{launcherNames[1], launcherNames[0]}; // Chinese, then the others
 
     QTest::newRow("English page: slope") << "English page"
                                          << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
@@ -212,6 +225,9 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("English page: title")
         << "English page"
         << "the window's title is (.+?)\\.\\s" << QStringList{windowTitle} << 1;
+    QTest::newRow("English page: launcher")
+        << "English page"
+        << "is named (.+?) under a Chinese locale and (.+?) under others" << launcher << 1;
     QTest::newRow("English page: desktop entry")
         << "English page"
         << "\\(the desktop entry (\\S+)\\.desktop\\)" << QStringList{appId} << 1;
@@ -230,6 +246,9 @@ void TestPages::statesWhatTheProgramDoes_data()
         << "关闭窗口时为 (\\S+)；无法打开显示时为 (\\S+)。" << exits << 1;
     QTest::newRow("Chinese page: title") << "Chinese page"
                                          << "窗口标题为“(.+?)”" << QStringList{windowTitle} << 1;
+    QTest::newRow("Chinese page: launcher")
+        << "Chinese page"
+        << "在中文区域设置下名为“(.+?)”，在其他区域设置下名为“(.+?)”" << launcher << 1;
     QTest::newRow("Chinese page: desktop entry")
         << "Chinese page"
         << "（桌面文件 (\\S+)\\.desktop）" << QStringList{appId} << 1;
@@ -255,6 +274,9 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("README: application id")
         << "README"
         << "application id\\s+`([^`]+)`" << QStringList{appId} << 1;
+    QTest::newRow("README: launcher")
+        << "README"
+        << "named (.+?) under a Chinese\\s+locale and (.+?) under others" << launcher << 1;
     QTest::newRow("README: package")
         << "README"
         << "velarin_(\\S+)_\\*\\.deb" << QStringList{QStringLiteral(VELARIN_VERSION)} << 1;
@@ -263,6 +285,9 @@ void TestPages::statesWhatTheProgramDoes_data()
                                      << "standard slope, (\\S+) cm in (\\S+) cm" << slope << 1;
     QTest::newRow("glossary: title") << "glossary"
                                      << "title is\\s+“(.+?)”" << QStringList{windowTitle} << 1;
+    QTest::newRow("glossary: launcher")
+        << "glossary"
+        << "named “(.+?)” under a Chinese locale and “(.+?)” under others" << launcher << 1;
     QTest::newRow("glossary: desktop entry")
         << "glossary"
         << "desktop entry `(\\S+)\\.desktop`" << QStringList{appId} << 1;
