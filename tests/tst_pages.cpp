@@ -205,6 +205,7 @@ void TestPages::statesWhatTheProgramDoes_data()
     const QStringList slope{number(SlopeDrop), number(SlopeRun)};
     const QStringList slopeBackwards{number(SlopeRun), number(SlopeDrop)};
     const QString heightFormula = QStringLiteral("H [-−] D × (\\d+) ÷ (\\d+)");
+    const QString requiredReachFormula = QStringLiteral("H [-−] D × H ÷ R(?!\\w)");
     const QString reachFormula = QStringLiteral("H × (\\d+) ÷ (\\d+)");
     const QStringList tooltip{number(tooltipLimit), number(tooltipLimit)};
     const QStringList exits{QStringLiteral("0"), number(noDisplayStatus)};
@@ -216,6 +217,8 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("English page: height formula") << "English page" << heightFormula << slope << 1;
     QTest::newRow("English page: reach formula")
         << "English page" << reachFormula << slopeBackwards << 1;
+    QTest::newRow("English page: required-reach formula")
+        << "English page" << requiredReachFormula << QStringList{} << 1;
     QTest::newRow("English page: tooltip")
         << "English page"
         << "longer than (\\S+) characters shows its first (\\S+) characters" << tooltip << 1;
@@ -238,6 +241,8 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("Chinese page: height formula") << "Chinese page" << heightFormula << slope << 1;
     QTest::newRow("Chinese page: reach formula")
         << "Chinese page" << reachFormula << slopeBackwards << 1;
+    QTest::newRow("Chinese page: required-reach formula")
+        << "Chinese page" << requiredReachFormula << QStringList{} << 1;
     QTest::newRow("Chinese page: tooltip")
         << "Chinese page"
         << "超过 (\\S+) 个字符的结果只显示前 (\\S+) 个字符" << tooltip << 1;
