@@ -94,7 +94,7 @@ for cells in rows:
 # check's box, the context menu, what screen readers hear.
 sources = sorted((root / "ui").glob("*.cpp")) + sorted((root / "calc").glob("*.cpp"))
 messages = {text for _, _, text in chinese_literals(sources)}
-desktop = read("packaging/org.velarin.Velarin.desktop")
+desktop = read("packaging/velarin.desktop.in")
 launcher_names = set(re.findall(r"^Name(?:\[[^]]*\])?=(.*)$", desktop, re.M))
 
 pages = ["packaging/velarin.1.in", "packaging/velarin.zh_CN.1.in"]
@@ -132,14 +132,14 @@ def check_words(path, number, text):
 
 
 written = pages + [
-    "packaging/org.velarin.Velarin.metainfo.xml",
-    "packaging/org.velarin.Velarin.desktop",
+    "packaging/velarin.metainfo.xml.in",
+    "packaging/velarin.desktop.in",
     "README.md",
 ]
 for path in written:
     for number, line in enumerate(read(path).splitlines(), 1):
         # The search keywords list other words too, so that searching finds them.
-        if path.endswith(".desktop") and line.startswith("Keywords"):
+        if path.endswith(".desktop.in") and line.startswith("Keywords"):
             continue
         check_words(path, number, line)
 

@@ -81,7 +81,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         (QAccessible::installFactory(accessibleWidget), true);
     Q_UNUSED(accessibleWidgetsKnown);
 
-    setWindowTitle(QStringLiteral("Velarin V1.1"));
+    setWindowTitle(QStringLiteral("Velarin V" VELARIN_VERSION));
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<QLabel>(controlRow("Label2"));
