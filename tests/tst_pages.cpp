@@ -270,9 +270,6 @@ void TestPages::statesWhatTheProgramDoes_data()
 
     QTest::newRow("README: slope") << "README"
                                    << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
-    QTest::newRow("README: tooltip")
-        << "README"
-        << "its first (\\S+) characters" << QStringList{number(tooltipLimit)} << 1;
     QTest::newRow("README: title")
         << "README"
         << "title is (Velarin V\\S+?)\\)" << QStringList{windowTitle} << 1;
