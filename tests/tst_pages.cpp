@@ -258,27 +258,26 @@ void TestPages::statesWhatTheProgramDoes_data()
         << "Chinese page"
         << "（桌面文件 (\\S+)\\.desktop）" << QStringList{appId} << 1;
 
-    QTest::newRow("AppStream data: slope")
-        << "AppStream data"
-        << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
+    QTest::newRow("AppStream data: slope") << "AppStream data"
+                                           << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
     // Once tagged zh_CN and once zh-CN.
     QTest::newRow("AppStream data: slope in Chinese")
         << "AppStream data"
         << "每 (\\S+) 厘米下降 (\\S+) 厘米" << slopeBackwards << 2;
     QTest::newRow("changelog: slope") << "changelog"
-                                      << "\\((\\S+) cm per\\s+(\\S+) cm\\)" << slope << 1;
+                                      << "\\((\\S+) cm per (\\S+) cm\\)" << slope << 1;
 
     QTest::newRow("README: slope") << "README"
-                                   << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
+                                   << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
     QTest::newRow("README: title")
         << "README"
         << "title is (Velarin V\\S+?)\\)" << QStringList{windowTitle} << 1;
     QTest::newRow("README: application id")
         << "README"
-        << "application id\\s+`([^`]+)`" << QStringList{appId} << 1;
+        << "application id `([^`]+)`" << QStringList{appId} << 1;
     QTest::newRow("README: launcher")
         << "README"
-        << "named (.+?) under a Chinese\\s+locale and (.+?) under others" << launcher << 1;
+        << "named (.+?) under a Chinese locale and (.+?) under others" << launcher << 1;
     QTest::newRow("README: package")
         << "README"
         << "velarin_(\\S+)_\\*\\.deb" << QStringList{QStringLiteral(VELARIN_VERSION)} << 1;
@@ -286,7 +285,7 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("glossary: slope") << "glossary"
                                      << "standard slope, (\\S+) cm in (\\S+) cm" << slope << 1;
     QTest::newRow("glossary: title") << "glossary"
-                                     << "title is\\s+“(.+?)”" << QStringList{windowTitle} << 1;
+                                     << "title is “(.+?)”" << QStringList{windowTitle} << 1;
     QTest::newRow("glossary: launcher")
         << "glossary"
         << "named “(.+?)” under a Chinese locale and “(.+?)” under others" << launcher << 1;
@@ -304,7 +303,9 @@ void TestPages::statesWhatTheProgramDoes()
     const QRegularExpression expression(pattern);
     QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
     int found = 0;
-    for (auto match = expression.globalMatch(texts.value(source)); match.hasNext(); ++found) {
+    // Lines wrap anywhere: the patterns see each run of blanks as one space.
+    const QString text = texts.value(source).simplified();
+    for (auto match = expression.globalMatch(text); match.hasNext(); ++found) {
         const QStringList captured = match.next().capturedTexts().mid(1);
         QCOMPARE(captured, values);
     }
