@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
@@ -102,6 +103,38 @@ private:
     QTimer timer;
 };
 
+// A tooltip as QToolTip shows it: laid out as rich text when
+// Qt::mightBeRichText says so, as QToolTip's label takes it, else as plain
+// text. A resource that markup in it asks for (an image's file) is counted,
+// never read.
+class ToolTipDocument : public QTextDocument
+{
+public:
+    explicit ToolTipDocument(const QString &tip)
+    {
+        if (Qt::mightBeRichText(tip))
+            setHtml(tip);
+        else
+            setPlainText(tip);
+        size(); // lays it out, which is when images are asked for
+    }
+
+    int loads = 0;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override
+    {
+        ++loads;
+        return {};
+    }
+};
+
+// What a widget's tooltip reads as shown.
+QString shownToolTip(const QWidget *widget)
+{
+    return ToolTipDocument(widget->toolTip()).toPlainText();
+}
+
 } // namespace
 
 class TestUi : public QObject
@@ -158,6 +191,8 @@ private slots:
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
     void boundsHugeResults();
+    void showsTypedTextsLiterally_data();
+    void showsTypedTextsLiterally();
     void copiesWholeResult_data();
     void copiesWholeResult();
     void copiesRightToLeftNumbersPlain_data();
@@ -183,7 +218,7 @@ private:
         return found;
     }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    // What a label shows; a result label's text is its shown number as rich text.
+    // What a label shows; a result label's may be the result in fewer digits.
     QString caption(const char *name)
     {
         if (const auto *result = form->findChild<ResultLabel *>(name))
@@ -238,7 +273,7 @@ void TestUi::setsIconsAfterFirstPaint()
 
 void TestUi::startsInStartState()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V" VELARIN_VERSION));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
 
@@ -1175,7 +1210,7 @@ void TestUi::showsResultsOnOneLine()
         QCOMPARE(result->toolTip(), QString());
         return;
     }
-    QCOMPARE(result->toolTip(), whole);
+    QCOMPARE(shownToolTip(result), whole);
     if (typed) {
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(whole.startsWith(shown.chopped(1)));
@@ -1204,9 +1239,92 @@ void TestUi::boundsHugeResults()
     QCOMPARE(result->wholeText().size(), huge.size());
     QVERIFY(result->shownText().size() < 40);
     QVERIFY(result->shownText().endsWith(QChar(0x2026)));
-    QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
-    QCOMPARE(result->spokenText(), result->toolTip());
+    QCOMPARE(shownToolTip(result), huge.left(300) + QChar(0x2026));
+    QCOMPARE(result->spokenText(), shownToolTip(result));
     QVERIFY(form->grab().width() > 0); // and it paints
+}
+
+void TestUi::showsTypedTextsLiterally_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tip"); // the tooltip as it reads once shown
+
+    const QString digits(40, QChar(u'1')); // more than a label holds
+    const auto row = [&](const char *name, const QString &typed) {
+        QTest::newRow(name) << typed << typed;
+    };
+    row("image of an endless file", QStringLiteral("<img src=\"/dev/zero\">") + digits);
+    row("image of a pipe", QStringLiteral("<img src=\"/tmp/velarin-fifo\">") + digits);
+    row("bold", QStringLiteral("<b>80</b>") + digits);
+    row("link", QStringLiteral("<a href=\"https://example.org\">80</a>") + digits);
+    row("rich text marker", QStringLiteral("<qt>80") + digits);
+    row("entities", QStringLiteral("&amp;&lt;&#x31;&nbsp;") + digits);
+    row("right-to-left override", QChar(0x202E) + QStringLiteral("80") + digits);
+    row("isolates and marks", QStringLiteral("\u2067\u200F80\u2069") + digits);
+    row("lone high surrogate", QStringLiteral("80") + QChar(0xD800) + digits);
+    row("lone low surrogate", QStringLiteral("80") + QChar(0xDC00) + digits);
+    row("NUL", QStringLiteral("80") + QChar(0) + digits);
+    row("length-variant separator", QStringLiteral("1") + QChar(0x9C) + digits);
+    // Breaks, which Qt's rich text shows as a new line or a space.
+    QTest::newRow("frame start") << QStringLiteral("80\uFDD0") + digits
+                                 << QStringLiteral("80\n") + digits;
+    QTest::newRow("frame end") << QStringLiteral("80\uFDD1") + digits
+                               << QStringLiteral("80\n") + digits;
+    QTest::newRow("line separator")
+        << QStringLiteral("80\u2028") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("80\u2029") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("line feed") << QStringLiteral("80\n") + digits
+                               << QStringLiteral("80\n") + digits;
+    // The tooltip's limit: 300 characters whole, a longer text's first 300
+    // and "…", never half of a pair of surrogates.
+    const QString markup300 = QStringLiteral("<b>") + QString(297, QChar(u'1'));
+    row("300 characters", markup300);
+    QTest::newRow("301 characters") << markup300 + u'2' << markup300 + QChar(0x2026);
+    const QString pairAtLimit = QString(299, QChar(u'1')) + QStringLiteral("\U0001D7CF");
+    QTest::newRow("pair of surrogates across the limit")
+        << pairAtLimit << QString(299, QChar(u'1')) + QChar(0x2026);
+}
+
+// A height typed with markup, entities or characters that Qt's text treats
+// specially is shown by the high-beam result as the characters typed: the
+// label holds plain text on one line, its tooltip shows the text without
+// reading any file, and screen readers get the text itself.
+void TestUi::showsTypedTextsLiterally()
+{
+    QFETCH(QString, typed);
+    field("Text1")->setText(QStringLiteral("1520x")); // fails, so the height shows as typed
+    field("Text2")->setText(typed);
+    press();
+    QCOMPARE(caption("Label11"), QStringLiteral("请输入有效数值"));
+    QCOMPARE(control<QLabel>("Label11")->textFormat(), Qt::PlainText);
+    auto *result = control<ResultLabel>("Label5");
+    QCOMPARE(result->wholeText(), typed);
+
+    QCOMPARE(result->textFormat(), Qt::PlainText);
+    QCOMPARE(result->text(), result->shownText());
+    const QString shown = result->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(typed.startsWith(shown.chopped(1)));
+    QLabel oneLine(QStringLiteral("8"));
+    oneLine.setTextFormat(Qt::PlainText);
+    oneLine.setTextInteractionFlags(result->textInteractionFlags());
+    oneLine.setFont(result->font());
+    // One line, though a fallback font for a character may make it taller.
+    QVERIFY2(result->sizeHint().height() < oneLine.sizeHint().height() * 3 / 2,
+             qPrintable(QString::number(result->sizeHint().height())));
+
+    QFETCH(QString, tip);
+    ToolTipDocument shownTip(result->toolTip());
+    QCOMPARE(shownTip.toPlainText(), tip);
+    QCOMPARE(shownTip.loads, 0);
+
+    // The longer rows read as their tooltips do, cut at 300 characters.
+    const QString spoken = typed.size() <= 300 ? typed : tip;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(accessible->text(QAccessible::Value), spoken);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
 }
 
 void TestUi::copiesWholeResult_data()
