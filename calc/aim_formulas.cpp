@@ -200,7 +200,17 @@ QString toText(double value)
 
 QString toText(double value, int significantDigits)
 {
-    return toText(value, numberLocale(), std::clamp(significantDigits, 1, 6));
+    const QLocale &numbers = numberLocale();
+    const int digits = std::clamp(significantDigits, 1, 6);
+    const QString nearest = toText(value, numbers, digits);
+    // Only a value above 10^308 can round to a text beyond the largest double
+    // (about 1.8 x 10^308), which would read back as no number.
+    if (std::abs(value) < 1e308 || toNumber(nearest, numbers))
+        return nearest;
+    // The same digits rounded toward zero: the text then stands below the value.
+    const int exponent = int(std::floor(std::log10(std::abs(value))));
+    const Extended unit = std::pow(Extended(10), exponent - digits + 1);
+    return toText(double(std::trunc(value / unit) * unit), numbers, digits);
 }
 
 namespace

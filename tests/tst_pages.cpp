@@ -1,9 +1,9 @@
 // Tests of the texts around the window against the program itself: the
-// manual pages (as man renders them), the AppStream data, the changelog and
-// the README state the slope, the tooltip's bound, the exit statuses, the
-// window's title and the application id that the program has; each example of
-// a manual page gives what calculateAim gives; and each status text is told
-// with the case in which the window shows it.
+// manual pages (as man renders them), the AppStream data, the changelog, the
+// README and the glossary state the slope, the tooltip's bound, the exit
+// statuses, the window's title and the application id that the program has;
+// each example of a manual page gives what calculateAim gives; and each status
+// text is told with the case in which the window shows it.
 
 #include "aim_formulas.h"
 #include "calculate_aim.h"
@@ -160,6 +160,7 @@ void TestPages::initTestCase()
     texts[QStringLiteral("AppStream data")] = fileText(QStringLiteral(VELARIN_METAINFO));
     texts[QStringLiteral("changelog")] = fileText(QStringLiteral(VELARIN_CHANGELOG));
     texts[QStringLiteral("README")] = fileText(QStringLiteral(VELARIN_README));
+    texts[QStringLiteral("glossary")] = fileText(QStringLiteral(VELARIN_GLOSSARY));
 
     Form1 form;
     windowTitle = form.windowTitle();
@@ -245,15 +246,23 @@ void TestPages::statesWhatTheProgramDoes_data()
 
     QTest::newRow("README: slope") << "README"
                                    << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
-    QTest::newRow("README: tooltip")
-        << "README"
-        << "its first (\\S+) characters" << QStringList{number(tooltipLimit)} << 1;
     QTest::newRow("README: title")
         << "README"
         << "title is (Velarin V\\S+?)\\)" << QStringList{windowTitle} << 1;
     QTest::newRow("README: application id")
         << "README"
         << "application id\\s+`([^`]+)`" << QStringList{appId} << 1;
+    QTest::newRow("README: package")
+        << "README"
+        << "velarin_(\\S+)_\\*\\.deb" << QStringList{QStringLiteral(VELARIN_VERSION)} << 1;
+
+    QTest::newRow("glossary: slope") << "glossary"
+                                     << "standard slope, (\\S+) cm in (\\S+) cm" << slope << 1;
+    QTest::newRow("glossary: title") << "glossary"
+                                     << "title is\\s+“(.+?)”" << QStringList{windowTitle} << 1;
+    QTest::newRow("glossary: desktop entry")
+        << "glossary"
+        << "desktop entry `(\\S+)\\.desktop`" << QStringList{appId} << 1;
 }
 
 void TestPages::statesWhatTheProgramDoes()

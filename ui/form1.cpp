@@ -8,6 +8,7 @@
 #include "result_label.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTranslator>
 
 #include <algorithm>
@@ -53,6 +53,16 @@ class KeyProbe : public QLineEdit
 {
 public:
     using QLineEdit::keyPressEvent;
+};
+
+// The key probe's accessible interface: never valid, so that Qt gives none of
+// the probe's events to a screen reader (they would come from a field in no
+// window).
+class SilentAccessible : public QAccessibleWidget
+{
+public:
+    explicit SilentAccessible(QWidget *widget) : QAccessibleWidget(widget) {}
+    bool isValid() const override { return false; }
 };
 
 } // namespace
@@ -412,10 +422,8 @@ void Form1::checkDigitKey(qint16 code)
     if (code >= '0' && code <= '9')
         return;
     // A fixed-size dialog without minimise and maximise buttons where the
-    // window manager honours that. Its title bar must hold the whole title
-    // beside the window manager's icon and buttons: under openbox's default
-    // theme "错误" shows whole from a box 142 px wide (127 px gives "…"),
-    // which a minimum of twice the title and eight lines' height leaves room for.
+    // window manager honours that, wide enough that a title bar shows the whole
+    // title beside the window manager's own icon and buttons (docs/measurements.md).
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
                     QMessageBox::Ok, this,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -447,10 +455,11 @@ bool isEditingShortcut(const QKeyEvent *key)
 } // namespace
 
 // What the field would type for this key: the key's text when the field puts
-// exactly that text in at the cursor, else nothing (shortcuts, Delete, focus
-// moves). A probe field holding the text around the cursor and selection, with
-// the room the field's length limit leaves, tries the key, so the answer is
-// what a field does with it, at a cost that does not grow with the field's
+// exactly that text in at the cursor, else nothing. Its text alone does not
+// tell: Alt+A and Super+A type "a", Ctrl+Alt+@ (AltGr) types "@", while Ctrl+A
+// selects, Delete carries "\x7f" and deletes, Tab moves the focus. So a probe
+// field tries the key on the text around the cursor and selection, and the
+// answer is the field's own, at a cost that does not grow with the field's
 // text. The probe leaves no trace: the editing shortcuts never reach it, and
 // its accessibility events reach no screen reader.
 QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
@@ -472,55 +481,23 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
             : text.mid(start, context) + text.mid(start + length - context, context);
     const QString before = text.mid(from, start - from);
     const QString after = text.mid(start + length, to - start - length);
-    const QString window = before + selection + after;
 
-    if (!keyProbe)
-        keyProbe = std::make_unique<KeyProbe>(); // made at the first key, not at start-up
+    if (!keyProbe) { // made at the first key, not at start-up
+        keyProbe = std::make_unique<KeyProbe>();
+        QAccessible::registerAccessibleInterface(new SilentAccessible(keyProbe.get()));
+        keyProbe->setMaxLength(std::numeric_limits<int>::max()); // as the fields
+    }
     QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                    key->isAutoRepeat(), key->count());
-    {
-        // No screen reader hears of the probe: its events go nowhere while it works.
-        const QAccessible::UpdateHandler screenReaders =
-            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
-        const auto restore = qScopeGuard([&] { QAccessible::installUpdateHandler(screenReaders); });
-        keyProbe->setMaxLength(int(field->maxLength() - (text.size() - window.size())));
-        keyProbe->setText(window);
-        if (selected)
-            keyProbe->setSelection(int(before.size()), int(selection.size()));
-        else
-            keyProbe->setCursorPosition(int(before.size()));
-        static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
-    }
+    keyProbe->setText(before + selection + after);
+    if (selected)
+        keyProbe->setSelection(int(before.size()), int(selection.size()));
+    else
+        keyProbe->setCursorPosition(int(before.size()));
+    static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
     return keyProbe->text() == before + key->text() + after ? key->text() : QString();
 }
-
-namespace
-{
-
-// What an input method's commit puts into the field: the field first drops
-// its selection, then the replacement range (relative to the cursor, within
-// the text), then inserts as much of the commit as its length limit leaves
-// room for.
-QString committedText(const QLineEdit *field, const QInputMethodEvent *event)
-{
-    const QString commit = event->commitString();
-    if (commit.isEmpty())
-        return {};
-    const qsizetype selection = field->hasSelectedText() ? field->selectedText().size() : 0;
-    const qsizetype cursor = selection ? field->selectionStart() : field->cursorPosition();
-    const qsizetype length = field->text().size() - selection;
-    qsizetype replaced = 0;
-    if (event->replacementLength() > 0) {
-        const qsizetype begin =
-            std::clamp<qsizetype>(cursor + event->replacementStart(), 0, length);
-        replaced = std::min<qsizetype>(event->replacementLength(), length - begin);
-    }
-    const qsizetype room = field->maxLength() - (length - replaced);
-    return commit.left(std::max<qsizetype>(0, room));
-}
-
-} // namespace
 
 // Each character typed into a number field passes the digit check before the
 // field applies it: a key's text, a composed character, an input method's
@@ -549,7 +526,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         else
             typed = typedText(field, key);
     } else if (event->type() == QEvent::InputMethod) {
-        typed = committedText(field, static_cast<const QInputMethodEvent *>(event));
+        // A field without a length limit takes the whole commit.
+        typed = static_cast<const QInputMethodEvent *>(event)->commitString();
     }
     for (qsizetype i = 0; i < typed.size(); ++i) {
         checkDigitKey(qint16(typed.at(i).unicode()));

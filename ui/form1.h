@@ -32,10 +32,6 @@ public:
     // Pixels per twip of the layout: 1/15 at the design font, more at larger fonts.
     double pixelsPerTwip() const { return scale; }
 
-    // Warns with a message box when a typed character is not a digit 0-9; the
-    // character still takes effect once the box is closed.
-    void checkDigitKey(qint16 code);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -44,6 +40,10 @@ protected:
 private:
     void onCommand1Clicked();
     void onOption2Toggled(bool checked);
+    // Warns with a message box when a typed character is not a digit 0-9; the
+    // character still takes effect once the box is closed. The code is the
+    // character's UTF-16 unit as a signed 16-bit value.
+    void checkDigitKey(qint16 code);
 
     struct Placed {
         QWidget *control;
