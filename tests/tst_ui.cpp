@@ -3,6 +3,7 @@
 // and a look at the pixels of the drawn window.
 
 #include "aim_formulas.h"
+#include "calculate_aim.h"
 #include "form1.h"
 #include "form1_layout.h"
 #include "result_label.h"
@@ -1785,6 +1786,14 @@ void TestUi::fitsCaptionsAtFontSize()
         const QWidget *widget = control<QWidget>(name);
         QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
     }
+    // Every text the status line can show stands on its one line, though the
+    // window measures them only after its first paint.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QLabel *status = control<QLabel>("Label11");
+    for (const QString &text : statusTexts())
+        QVERIFY2(QFontMetricsF(status->font()).horizontalAdvance(text) <= status->width(),
+                 qPrintable(text));
     const double scale = form->pixelsPerTwip();
     QVERIFY(scale >= 1.0 / 15);
     QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -64,16 +65,52 @@ public:
     bool isValid() const override { return false; }
 };
 
-QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
-{
-    QSize size;
-    for (const QString &text : texts)
-        size = size.expandedTo(
-            metrics.boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text).size());
-    return size;
-}
-
 } // namespace
+
+// What one search for the scale has measured, so that each caption (the six
+// "CM" among them) and the widest short number are measured once per font.
+class CaptionMeasures
+{
+public:
+    QSize oneLine(const QFont &font, const QString &text)
+    {
+        for (const Caption &caption : captions)
+            if (caption.text == text && caption.font == font)
+                return caption.size;
+        const QSize size = QFontMetrics(font)
+                               .boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text)
+                               .size();
+        captions.append({font, text, size});
+        return size;
+    }
+
+    QSize oneLine(const QFont &font, const QStringList &texts)
+    {
+        QSize size;
+        for (const QString &text : texts)
+            size = size.expandedTo(oneLine(font, text));
+        return size;
+    }
+
+    qreal widestShortNumber(const QFont &font)
+    {
+        if (!numberFont || *numberFont != font) {
+            numberFont = font;
+            numberWidth = ResultLabel::widestShortNumber(QFontMetricsF(font));
+        }
+        return numberWidth;
+    }
+
+private:
+    struct Caption {
+        QFont font;
+        QString text;
+        QSize size;
+    };
+    QList<Caption> captions;
+    std::optional<QFont> numberFont;
+    qreal numberWidth = 0;
+};
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
@@ -187,48 +224,19 @@ int Form1::px(int twips) const
 }
 
 // Finds the scale at which every caption fits in the current font, then
-// places every control and the car picture at it.
+// places every control and the car picture at it. Until the window has been
+// painted, the texts it does not show at start (the status line's, the
+// required-reach row's) are left out: loading their glyphs would delay the
+// first paint, and they never need more room than the captions shown beside
+// them. Once it has been painted they are measured too (hiddenTextsMeasured),
+// and the window grows if one of them does need more.
 void Form1::fitToFont()
 {
+    CaptionMeasures measured;
     QList<CaptionNeed> needs;
-    for (const auto &[control, row] : placed) {
-        const QFontMetrics metrics = control->fontMetrics();
-        CaptionNeed need{
-            QSize(qRound(row->box.width / twipsPerPixel), qRound(row->box.height / twipsPerPixel)),
-            {},
-            {}};
-        const QString text = QString::fromUtf8(row->text);
-        switch (row->kind) {
-        case Kind::Label:
-            if (row->flags & Wraps) {
-                need.wrapped = [metrics, text](int width) {
-                    return metrics
-                        .boundingRect(QRect(0, 0, width, SHRT_MAX),
-                                      Qt::AlignLeft | Qt::TextWordWrap, text)
-                        .size();
-                };
-            } else if (control == Label11) {
-                need.oneLine = oneLineSize(metrics, statusTexts());
-            } else if (qobject_cast<ResultLabel *>(control)) {
-                need.oneLine = QSize(
-                    int(std::ceil(ResultLabel::widestShortNumber(QFontMetricsF(control->font())))),
-                    metrics.height());
-            } else {
-                need.oneLine = oneLineSize(metrics, {text});
-            }
-            break;
-        case Kind::Option:
-        case Kind::Button:
-            need.oneLine.setWidth(control->sizeHint().width());
-            break;
-        case Kind::Field:
-            need.oneLine.setHeight(control->minimumSizeHint().height());
-            break;
-        case Kind::Picture:
-            break;
-        }
-        needs.append(need);
-    }
+    for (const Placed &p : placed)
+        if (hiddenTextsMeasured || !showsHiddenText(p))
+            needs.append(captionNeed(p, measured));
     scale = layoutScale(needs);
 
     for (const auto &[control, row] : placed)
@@ -237,6 +245,73 @@ void Form1::fitToFont()
     showCarPicture();
     setFixedSize(px(clientWidth), px(clientHeight));
     update();
+}
+
+// Whether a control's captions are no part of the window at start: the status
+// line, empty until a press, and the required-reach row, hidden until chosen.
+bool Form1::showsHiddenText(const Placed &p) const
+{
+    return p.control == Label11 || (p.row->flags & HiddenAtStart);
+}
+
+// After the first paint: the texts left out of the first search are measured
+// now, and the window takes a larger scale only if one of them needs it.
+void Form1::fitHiddenTexts()
+{
+    hiddenTextsMeasured = true;
+    CaptionMeasures measured;
+    QList<CaptionNeed> needs;
+    for (const Placed &p : placed)
+        if (showsHiddenText(p))
+            needs.append(captionNeed(p, measured));
+    if (layoutScale(needs) > scale)
+        fitToFont();
+}
+
+// What a control needs in the current font to show each of its captions on
+// one line (or, for a wrapped caption, within its box).
+CaptionNeed Form1::captionNeed(const Placed &p, CaptionMeasures &measured) const
+{
+    const auto &[control, row] = p;
+    const QFontMetrics metrics = control->fontMetrics();
+    CaptionNeed need{
+        QSize(qRound(row->box.width / twipsPerPixel), qRound(row->box.height / twipsPerPixel)),
+        {},
+        {}};
+    const QString text = QString::fromUtf8(row->text);
+    switch (row->kind) {
+    case Kind::Label:
+        if (row->flags & Wraps) {
+            need.wrapped = [metrics, text](int width) {
+                return metrics
+                    .boundingRect(QRect(0, 0, width, SHRT_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+                                  text)
+                    .size();
+            };
+        } else if (control == Label11) {
+            need.oneLine = measured.oneLine(control->font(), statusTexts());
+        } else if (qobject_cast<ResultLabel *>(control)) {
+            // Measured before the first paint though no result shows yet: in
+            // some locales (ar_EG, fa_IR) the widest short number decides the
+            // window's size. Loading and shaping its digits, signs and exponent
+            // symbol costs about 0.7 M instructions at start.
+            need.oneLine = QSize(int(std::ceil(measured.widestShortNumber(control->font()))),
+                                 metrics.height());
+        } else {
+            need.oneLine = measured.oneLine(control->font(), text);
+        }
+        break;
+    case Kind::Option:
+    case Kind::Button:
+        need.oneLine.setWidth(control->sizeHint().width());
+        break;
+    case Kind::Field:
+        need.oneLine.setHeight(control->minimumSizeHint().height());
+        break;
+    case Kind::Picture:
+        break;
+    }
+    return need;
 }
 
 // The car at the window's scale and the screen's pixel density, scaled down
@@ -274,9 +349,10 @@ void Form1::paintEvent(QPaintEvent *)
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }
-    if (!iconsAsked) { // after this paint has reached the screen
-        iconsAsked = true;
+    if (!painted) { // after this paint has reached the screen
+        painted = true;
         QMetaObject::invokeMethod(this, &Form1::setIcons, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Form1::fitHiddenTexts, Qt::QueuedConnection);
     }
 }
 

@@ -154,7 +154,7 @@ QString ResultLabel::spokenText() const
 // 0.000d, so the widest takes the widest digit and, for each exponent sign
 // and length, the exponent of the widest digits. Those few forms are measured
 // whole (with their signs, marks and exponent symbol), rather than all of
-// the eleven thousand.
+// the eleven thousand, each of them once.
 qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
 {
     qreal digitWidth[10];
@@ -178,13 +178,18 @@ qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
         exponents << widest;
     }
 
-    qreal widest = 0;
+    // The results of one digit alone were measured above.
+    qreal widest = digitWidth[widestDigit];
+    QList<double> measured;
     for (const int exponent : exponents)
         for (const int digit : {widestDigit, 1})
             for (const int sign : {1, -1}) {
                 const double value = double(sign * digit * std::pow(10.0L, exponent));
-                if (std::isfinite(value) && value != 0)
-                    widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+                if (!std::isfinite(value) || value == 0 || (sign > 0 && exponent == 0) ||
+                    measured.contains(value))
+                    continue;
+                measured.append(value);
+                widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
             }
     return widest;
 }
