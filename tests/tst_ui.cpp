@@ -1111,6 +1111,8 @@ void TestUi::answersTextPieces()
     QTEST(piece, "piece");
     QTEST(start, "start");
     QTEST(end, "end");
+    // The text of the piece's range is the piece.
+    QCOMPARE(accessible->text(start, end), piece);
 
     // One run without attributes covers the text, so that a screen reader
     // splitting the text by runs keeps every character.
