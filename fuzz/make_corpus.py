@@ -26,6 +26,9 @@ SEPARATOR = b"\xff\xff"
 SEEDS = {
     "standard_1520_80": (STANDARD_SLOPE, ZH_CN, "1520", "80", ""),  # 70 and 12160
     "reach_1000_70_5000": (REQUIRED_REACH, ZH_CN, "1000", "70", "5000"),  # 56
+    # D x H rounded to double before the division: -20.739304799999999, where
+    # one rounding gives ...992 (extended) or ...985 (double).
+    "reach_product_rounded_twice": (REQUIRED_REACH, C, "6275.48", "81.30", "5000"),
     "empty_all": (STANDARD_SLOPE, ZH_CN, "", "", ""),
     "empty_height": (REQUIRED_REACH, ZH_CN, "1520", "", "5000"),
     "height_1e308": (STANDARD_SLOPE, C, "1520", "1e308", ""),  # reach beyond double range

@@ -3,7 +3,9 @@
 // and a look at the pixels of the drawn window.
 
 #include "aim_formulas.h"
+#include "calculate_aim.h"
 #include "form1.h"
+#include "form1_layout.h"
 #include "result_label.h"
 
 #include <QAccessible>
@@ -19,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
@@ -39,6 +42,7 @@ public:
         QMessageBox::Icon icon;
         qsizetype buttons;
         QString buttonText;
+        QString described; // the box's accessible description, which Orca speaks
         QString fieldText; // the field's text while the box was open
         Qt::WindowFlags flags;
         QSize minimumSize, maximumSize;
@@ -66,9 +70,10 @@ private:
             return;
         const QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                     ok ? ok->text() : QString(), field ? field->text() : QString(),
-                     box->windowFlags(), box->minimumSize(), box->maximumSize(),
-                     box->parentWidget()});
+                     ok ? ok->text() : QString(),
+                     QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+                     field ? field->text() : QString(), box->windowFlags(), box->minimumSize(),
+                     box->maximumSize(), box->parentWidget()});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
@@ -101,6 +106,38 @@ private:
     QTimer timer;
 };
 
+// A tooltip as QToolTip shows it: laid out as rich text when
+// Qt::mightBeRichText says so, as QToolTip's label takes it, else as plain
+// text. A resource that markup in it asks for (an image's file) is counted,
+// never read.
+class ToolTipDocument : public QTextDocument
+{
+public:
+    explicit ToolTipDocument(const QString &tip)
+    {
+        if (Qt::mightBeRichText(tip))
+            setHtml(tip);
+        else
+            setPlainText(tip);
+        size(); // lays it out, which is when images are asked for
+    }
+
+    int loads = 0;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override
+    {
+        ++loads;
+        return {};
+    }
+};
+
+// What a widget's tooltip reads as shown.
+QString shownToolTip(const QWidget *widget)
+{
+    return ToolTipDocument(widget->toolTip()).toPlainText();
+}
+
 } // namespace
 
 class TestUi : public QObject
@@ -115,6 +152,10 @@ private slots:
     void startsInStartState();
     void setsIconsAfterFirstPaint();
     void movesFocusInTabOrder();
+    void placesValuesOnTheirCaptionsRows_data();
+    void placesValuesOnTheirCaptionsRows();
+    void showsEachResultBesideItsCaption_data();
+    void showsEachResultBesideItsCaption();
 
     void calculatesWithEachMethod_data();
     void calculatesWithEachMethod();
@@ -132,6 +173,7 @@ private slots:
     void checksInputMethodCommits();
     void checksCommitsAsTheFieldTakesThem_data();
     void checksCommitsAsTheFieldTakesThem();
+    void probesKeysWithoutTrace_data();
     void probesKeysWithoutTrace();
     void enterDoesNotPressButton();
     void keysPressFocusedButton_data();
@@ -141,11 +183,14 @@ private slots:
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
+    void exposesWindowAndOptionGroup();
     void exposesResultsAndAnnouncesThem();
     void announcesWholeRoundedResults_data();
     void announcesWholeRoundedResults();
     void answersTextPieces_data();
     void answersTextPieces();
+    void editsForScreenReaders_data();
+    void editsForScreenReaders();
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
@@ -153,10 +198,14 @@ private slots:
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
     void boundsHugeResults();
+    void showsTypedTextsLiterally_data();
+    void showsTypedTextsLiterally();
     void copiesWholeResult_data();
     void copiesWholeResult();
     void copiesRightToLeftNumbersPlain_data();
     void copiesRightToLeftNumbersPlain();
+    void showsReadableNumbersAtRangeLimit_data();
+    void showsReadableNumbersAtRangeLimit();
 
     void holdsWidestShortNumbers_data();
     void holdsWidestShortNumbers();
@@ -178,7 +227,7 @@ private:
         return found;
     }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    // What a label shows; a result label's text is its shown number as rich text.
+    // What a label shows; a result label's may be the result in fewer digits.
     QString caption(const char *name)
     {
         if (const auto *result = form->findChild<ResultLabel *>(name))
@@ -233,7 +282,7 @@ void TestUi::setsIconsAfterFirstPaint()
 
 void TestUi::startsInStartState()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V" VELARIN_VERSION));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
 
@@ -271,6 +320,113 @@ void TestUi::movesFocusInTabOrder()
     choose("Option2");
     tabs({"Text1", "Text2", "Command1", "Text3", "Option2", "Text1"});
     QCOMPARE(boxes.seen.size(), 0); // Tab is a focus move, not a character
+}
+
+namespace
+{
+
+// Whether two controls stand on one row: the middle of each lies within the other's height.
+bool onOneRow(const QWidget *a, const QWidget *b)
+{
+    const auto middleWithin = [](const QWidget *x, const QWidget *y) {
+        const int middle = x->geometry().center().y();
+        return middle >= y->geometry().top() && middle <= y->geometry().bottom();
+    };
+    return middleWithin(a, b) && middleWithin(b, a);
+}
+
+// The nearest control of type T right of `from` on its row, visible or not:
+// its middle lies beyond from's right edge (a caption's box may reach a pixel
+// into its field's).
+template <typename T> T *rightOf(const QWidget *from, const QWidget *window)
+{
+    T *nearest = nullptr;
+    for (T *candidate : window->findChildren<T *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate == from || !onOneRow(candidate, from) ||
+            candidate->geometry().center().x() <= from->geometry().right())
+            continue;
+        if (!nearest || candidate->x() < nearest->x())
+            nearest = candidate;
+    }
+    return nearest;
+}
+
+} // namespace
+
+// The window as built from the layout tables: each field and result stands on
+// the row of the caption that names it, right of it, with its unit right of it;
+// every unit reads CM, and no two captions read alike.
+void TestUi::placesValuesOnTheirCaptionsRows_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("unit");
+    for (const std::span<const CaptionedRow> rows : {std::span(fieldRows), std::span(resultRows)})
+        for (const CaptionedRow &row : rows)
+            QTest::newRow(row.value->name)
+                << QString::fromLatin1(row.caption->name) << QString::fromLatin1(row.value->name)
+                << QString::fromLatin1(row.unit->name);
+}
+
+void TestUi::placesValuesOnTheirCaptionsRows()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, unit);
+    const QLabel *captionLabel = control<QLabel>(qPrintable(caption));
+    const QWidget *valueControl = control<QWidget>(qPrintable(value));
+    const QLabel *unitLabel = control<QLabel>(qPrintable(unit));
+    QVERIFY2(onOneRow(captionLabel, valueControl), "the value stands off its caption's row");
+    QVERIFY2(onOneRow(unitLabel, valueControl), "the unit stands off its value's row");
+    QCOMPARE(rightOf<QWidget>(captionLabel, form.get()), valueControl);
+    QCOMPARE(rightOf<QWidget>(valueControl, form.get()), unitLabel);
+    QCOMPARE(unitLabel->text(), QStringLiteral("CM"));
+
+    QStringList captions;
+    for (const std::span<const CaptionedRow> rows : {std::span(fieldRows), std::span(resultRows)})
+        for (const CaptionedRow &row : rows)
+            captions << control<QLabel>(row.caption->name)->text();
+    captions.removeDuplicates();
+    QCOMPARE(captions.size(), qsizetype(std::size(fieldRows) + std::size(resultRows)));
+}
+
+// Read as a person reads the window: the result right of each caption shows
+// what that caption names, a screen reader calls it by that caption, and the
+// unit right of it reads CM.
+void TestUi::showsEachResultBesideItsCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("low-beam height") << "近光应调离地高度"
+                                     << "70";
+    QTest::newRow("high-beam height") << "远光应调离地高度"
+                                      << "80";
+    QTest::newRow("low-beam reach") << "近光实际照射距离"
+                                    << "12160";
+}
+
+void TestUi::showsEachResultBesideItsCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    const QLabel *captionLabel = nullptr;
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == caption)
+            captionLabel = label;
+    QVERIFY(captionLabel);
+    const ResultLabel *result = rightOf<ResultLabel>(captionLabel, form.get());
+    QVERIFY(result);
+    QCOMPARE(result->shownText(), shown);
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result))
+                 ->text(QAccessible::Name),
+             caption);
+    const QLabel *unit = rightOf<QLabel>(result, form.get());
+    QVERIFY(unit);
+    QCOMPARE(unit->text(), QStringLiteral("CM"));
 }
 
 void TestUi::calculatesWithEachMethod_data()
@@ -534,6 +690,7 @@ void TestUi::checksDigitKeys()
             QCOMPARE(box.title, QStringLiteral("错误"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, 1);
+            QCOMPARE(box.described, QStringLiteral("请输入有效数值"));
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);
@@ -582,7 +739,6 @@ void TestUi::checksInputMethodCommits()
 
 void TestUi::checksCommitsAsTheFieldTakesThem_data()
 {
-    QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("selectionStart"); // -1 for none
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<int>("replacementStart");
@@ -591,31 +747,25 @@ void TestUi::checksCommitsAsTheFieldTakesThem_data()
     QTest::addColumn<int>("boxes");
     QTest::addColumn<QString>("after");
 
-    const int unlimited = std::numeric_limits<int>::max();
     // "123", cursor at its end.
     QTest::newRow("replacing the character before the cursor")
-        << unlimited << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
+        << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
     QTest::newRow("commit over a selection with a replacement")
-        << 4 << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
-    QTest::newRow("limit leaves room for one character")
-        << 4 << -1 << 0 << 0 << 0 << "ab" << 1 << "123a";
+        << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
     QTest::newRow("replacement beyond the start of the text")
-        << 4 << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
-    QTest::newRow("no room at all") << 3 << -1 << 0 << 0 << 0 << "a" << 0 << "123";
+        << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
 }
 
-// A commit's characters are checked as the field takes them: after it drops
-// the selection and the replacement range, up to its length limit.
+// A commit's characters are all checked, whatever selection and replacement
+// range it takes the place of: a field without a length limit takes them all.
 void TestUi::checksCommitsAsTheFieldTakesThem()
 {
-    QFETCH(int, maxLength);
     QFETCH(int, selectionStart);
     QFETCH(int, selectionLength);
     QFETCH(int, replacementStart);
     QFETCH(int, replacementLength);
     QFETCH(QString, commit);
     QLineEdit *edit = field("Text1");
-    edit->setMaxLength(maxLength);
     edit->setText(QStringLiteral("123"));
     if (selectionStart >= 0)
         edit->setSelection(selectionStart, selectionLength);
@@ -630,18 +780,37 @@ void TestUi::checksCommitsAsTheFieldTakesThem()
 
 // The hidden probe that tells whether a key types leaves no trace on the
 // clipboard: a cut writes it once, from the field, and typing never writes it.
+// The clipboard shortcuts never reach the probe: the field alone writes the
+// clipboard, once, with the whole selection, also one longer than the text
+// the probe would hold around it.
+void TestUi::probesKeysWithoutTrace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left"); // the field's text after the key
+
+    const QString longText = QString(100, u'1') + QStringLiteral("520");
+    QTest::newRow("cut") << "1520" << int(Qt::Key_X) << "";
+    QTest::newRow("copy") << "1520" << int(Qt::Key_C) << "1520";
+    QTest::newRow("cut of a long selection") << longText << int(Qt::Key_X) << "";
+    QTest::newRow("copy of a long selection") << longText << int(Qt::Key_C) << longText;
+}
+
 void TestUi::probesKeysWithoutTrace()
 {
+    QFETCH(QString, text);
+    QFETCH(int, key);
     QLineEdit *edit = field("Text1");
-    edit->setText(QStringLiteral("1520"));
+    edit->setText(text);
     edit->setFocus();
     edit->selectAll();
     QClipboard *clipboard = QGuiApplication::clipboard();
     QSignalSpy written(clipboard, &QClipboard::dataChanged);
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(written.size(), 1);
-    QCOMPARE(clipboard->text(), QStringLiteral("1520"));
-    QCOMPARE(edit->text(), QString());
+    QCOMPARE(clipboard->text(), text);
+    QTEST(edit->text(), "left");
+    edit->clear();
 
     MessageBoxWatcher watcher(edit);
     QTest::keyClicks(edit, QStringLiteral("65"));
@@ -724,25 +893,26 @@ void TestUi::namesControlsForScreenReaders_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("editable"); // a field, which screen readers offer for typing
 
     QTest::newRow("distance field") << "Text1"
                                     << "车子离墙距离"
-                                    << "单位：厘米";
+                                    << "单位：厘米" << true;
     QTest::newRow("height field") << "Text2"
                                   << "车灯离地高度"
-                                  << "单位：厘米";
+                                  << "单位：厘米" << true;
     QTest::newRow("reach field") << "Text3"
                                  << "需要的照射距离"
-                                 << "单位：厘米";
+                                 << "单位：厘米" << true;
     QTest::newRow("low-beam height") << "Label6"
                                      << "近光应调离地高度"
-                                     << "厘米";
+                                     << "厘米" << false;
     QTest::newRow("high-beam height") << "Label5"
                                       << "远光应调离地高度"
-                                      << "厘米";
+                                      << "厘米" << false;
     QTest::newRow("low-beam reach") << "Label17"
                                     << "近光实际照射距离"
-                                    << "厘米";
+                                    << "厘米" << false;
 }
 
 void TestUi::namesControlsForScreenReaders()
@@ -756,6 +926,10 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->text(QAccessible::Description), description);
+    QFETCH(bool, editable);
+    QCOMPARE(accessible->state().editable, editable);
+    if (editable) // Orca says "read only" for a field that reports it
+        QVERIFY(!accessible->state().readOnly);
 
     QAccessibleInterface *picture =
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
@@ -763,8 +937,37 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
 }
 
+// The window is a frame to screen readers, which review a top-level window
+// only then; the two options are one group, named, standing where the
+// layout puts them.
+void TestUi::exposesWindowAndOptionGroup()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velarin V1.1"));
+
+    auto *first = control<QRadioButton>("Option1");
+    auto *second = control<QRadioButton>("Option2");
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(first)->parent();
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("计算方法"));
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->child(0)->object(), first);
+    QCOMPARE(group->child(1)->object(), second);
+    QCOMPARE(group->parent()->object(), form.get());
+
+    const double scale = form->pixelsPerTwip();
+    for (const auto &[option, top] : {std::pair{first, 0}, std::pair{second, 240}}) {
+        const QRect box(option->mapTo(form.get(), QPoint()), option->size());
+        QCOMPARE(box, QRect(qRound(4560 * scale), qRound(top * scale), qRound(2175 * scale),
+                            qRound(255 * scale)));
+    }
+}
+
 // Each result reads as its caption, its value and its unit; after a press the
-// notification says the three results, or the status when there is one.
+// window announces the three results, or the status when there is one (under
+// Qt 6.4 through the announcer shown anew, under 6.8 as an announcement event;
+// the announcer's name holds it either way).
 void TestUi::exposesResultsAndAnnouncesThem()
 {
     const auto value = [&](const char *name) {
@@ -878,6 +1081,15 @@ void TestUi::answersTextPieces_data()
     QTest::newRow("sentence at the end") << "1520" << 0 << sentence << 4 << "1520" << 0 << 4;
     QTest::newRow("empty field") << "" << 0 << word << 0 << "" << 0 << 0;
     QTest::newRow("offset beyond") << "80" << 0 << word << 3 << "" << -1 << -1;
+    // A pasted text with a line break: the break ends the first line.
+    const QString twoLines = QStringLiteral("80\n90");
+    QTest::newRow("line at the break") << twoLines << 0 << line << 2 << "80\n" << 0 << 3;
+    QTest::newRow("line after the break") << twoLines << 0 << line << 3 << "90" << 3 << 5;
+    QTest::newRow("line at the end after a break") << twoLines << 0 << line << 5 << "90" << 3 << 5;
+    QTest::newRow("line before the second") << twoLines << -1 << line << 3 << "80\n" << 0 << 3;
+    QTest::newRow("line after the first") << twoLines << 1 << line << 0 << "90" << 3 << 5;
+    QTest::newRow("no line after the last") << twoLines << 1 << line << 4 << "" << 5 << 5;
+    QTest::newRow("no line before the first") << twoLines << -1 << line << 1 << "" << 0 << 0;
 }
 
 void TestUi::answersTextPieces()
@@ -899,11 +1111,64 @@ void TestUi::answersTextPieces()
     QTEST(piece, "piece");
     QTEST(start, "start");
     QTEST(end, "end");
+    // The text of the piece's range is the piece.
+    QCOMPARE(accessible->text(start, end), piece);
 
     // One run without attributes covers the text, so that a screen reader
     // splitting the text by runs keeps every character.
     accessible->attributes(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+}
+
+// A screen reader's edits of a field: delete a range, insert at an offset,
+// replace a range, each range from its start to its end.
+void TestUi::editsForScreenReaders_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end"); // unused by an insertion
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("delete inside") << "delete" << 1 << 3 << ""
+                                   << "10";
+    QTest::newRow("delete from the start") << "delete" << 0 << 2 << ""
+                                           << "20";
+    QTest::newRow("delete to the end") << "delete" << 2 << 4 << ""
+                                       << "15";
+    QTest::newRow("delete nothing") << "delete" << 2 << 2 << ""
+                                    << "1520";
+    QTest::newRow("insert inside") << "insert" << 2 << 0 << "5."
+                                   << "155.20";
+    QTest::newRow("insert at the start") << "insert" << 0 << 0 << "-"
+                                         << "-1520";
+    QTest::newRow("insert at the end") << "insert" << 4 << 0 << ".5"
+                                       << "1520.5";
+    QTest::newRow("replace inside") << "replace" << 1 << 3 << "8"
+                                    << "180";
+    QTest::newRow("replace to the end") << "replace" << 2 << 4 << "00"
+                                        << "1500";
+    QTest::newRow("replace nothing, an insertion") << "replace" << 4 << 4 << "0"
+                                                   << "15200";
+}
+
+void TestUi::editsForScreenReaders()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    field("Text1")->setText(QStringLiteral("1520"));
+    QAccessibleEditableTextInterface *editable =
+        QAccessible::queryAccessibleInterface(field("Text1"))->editableTextInterface();
+    QVERIFY(editable);
+    if (operation == u"delete")
+        editable->deleteText(start, end);
+    else if (operation == u"insert")
+        editable->insertText(start, text);
+    else
+        editable->replaceText(start, end, text);
+    QTEST(field("Text1")->text(), "result");
 }
 
 // Every piece of every result at every offset, and a few exactly.
@@ -1063,7 +1328,7 @@ void TestUi::showsResultsOnOneLine()
         QCOMPARE(result->toolTip(), QString());
         return;
     }
-    QCOMPARE(result->toolTip(), whole);
+    QCOMPARE(shownToolTip(result), whole);
     if (typed) {
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(whole.startsWith(shown.chopped(1)));
@@ -1092,9 +1357,92 @@ void TestUi::boundsHugeResults()
     QCOMPARE(result->wholeText().size(), huge.size());
     QVERIFY(result->shownText().size() < 40);
     QVERIFY(result->shownText().endsWith(QChar(0x2026)));
-    QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
-    QCOMPARE(result->spokenText(), result->toolTip());
+    QCOMPARE(shownToolTip(result), huge.left(300) + QChar(0x2026));
+    QCOMPARE(result->spokenText(), shownToolTip(result));
     QVERIFY(form->grab().width() > 0); // and it paints
+}
+
+void TestUi::showsTypedTextsLiterally_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tip"); // the tooltip as it reads once shown
+
+    const QString digits(40, QChar(u'1')); // more than a label holds
+    const auto row = [&](const char *name, const QString &typed) {
+        QTest::newRow(name) << typed << typed;
+    };
+    row("image of an endless file", QStringLiteral("<img src=\"/dev/zero\">") + digits);
+    row("image of a pipe", QStringLiteral("<img src=\"/tmp/velarin-fifo\">") + digits);
+    row("bold", QStringLiteral("<b>80</b>") + digits);
+    row("link", QStringLiteral("<a href=\"https://example.org\">80</a>") + digits);
+    row("rich text marker", QStringLiteral("<qt>80") + digits);
+    row("entities", QStringLiteral("&amp;&lt;&#x31;&nbsp;") + digits);
+    row("right-to-left override", QChar(0x202E) + QStringLiteral("80") + digits);
+    row("isolates and marks", QStringLiteral("\u2067\u200F80\u2069") + digits);
+    row("lone high surrogate", QStringLiteral("80") + QChar(0xD800) + digits);
+    row("lone low surrogate", QStringLiteral("80") + QChar(0xDC00) + digits);
+    row("NUL", QStringLiteral("80") + QChar(0) + digits);
+    row("length-variant separator", QStringLiteral("1") + QChar(0x9C) + digits);
+    // Breaks, which Qt's rich text shows as a new line or a space.
+    QTest::newRow("frame start") << QStringLiteral("80\uFDD0") + digits
+                                 << QStringLiteral("80\n") + digits;
+    QTest::newRow("frame end") << QStringLiteral("80\uFDD1") + digits
+                               << QStringLiteral("80\n") + digits;
+    QTest::newRow("line separator")
+        << QStringLiteral("80\u2028") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("80\u2029") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("line feed") << QStringLiteral("80\n") + digits
+                               << QStringLiteral("80\n") + digits;
+    // The tooltip's limit: 300 characters whole, a longer text's first 300
+    // and "…", never half of a pair of surrogates.
+    const QString markup300 = QStringLiteral("<b>") + QString(297, QChar(u'1'));
+    row("300 characters", markup300);
+    QTest::newRow("301 characters") << markup300 + u'2' << markup300 + QChar(0x2026);
+    const QString pairAtLimit = QString(299, QChar(u'1')) + QStringLiteral("\U0001D7CF");
+    QTest::newRow("pair of surrogates across the limit")
+        << pairAtLimit << QString(299, QChar(u'1')) + QChar(0x2026);
+}
+
+// A height typed with markup, entities or characters that Qt's text treats
+// specially is shown by the high-beam result as the characters typed: the
+// label holds plain text on one line, its tooltip shows the text without
+// reading any file, and screen readers get the text itself.
+void TestUi::showsTypedTextsLiterally()
+{
+    QFETCH(QString, typed);
+    field("Text1")->setText(QStringLiteral("1520x")); // fails, so the height shows as typed
+    field("Text2")->setText(typed);
+    press();
+    QCOMPARE(caption("Label11"), QStringLiteral("请输入有效数值"));
+    QCOMPARE(control<QLabel>("Label11")->textFormat(), Qt::PlainText);
+    auto *result = control<ResultLabel>("Label5");
+    QCOMPARE(result->wholeText(), typed);
+
+    QCOMPARE(result->textFormat(), Qt::PlainText);
+    QCOMPARE(result->text(), result->shownText());
+    const QString shown = result->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(typed.startsWith(shown.chopped(1)));
+    QLabel oneLine(QStringLiteral("8"));
+    oneLine.setTextFormat(Qt::PlainText);
+    oneLine.setTextInteractionFlags(result->textInteractionFlags());
+    oneLine.setFont(result->font());
+    // One line, though a fallback font for a character may make it taller.
+    QVERIFY2(result->sizeHint().height() < oneLine.sizeHint().height() * 3 / 2,
+             qPrintable(QString::number(result->sizeHint().height())));
+
+    QFETCH(QString, tip);
+    ToolTipDocument shownTip(result->toolTip());
+    QCOMPARE(shownTip.toPlainText(), tip);
+    QCOMPARE(shownTip.loads, 0);
+
+    // The longer rows read as their tooltips do, cut at 300 characters.
+    const QString spoken = typed.size() <= 300 ? typed : tip;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(accessible->text(QAccessible::Value), spoken);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
 }
 
 void TestUi::copiesWholeResult_data()
@@ -1240,6 +1588,51 @@ void TestUi::copiesRightToLeftNumbersPlain()
     QCOMPARE(clipboard->text(), number);
     QVERIFY(plain(clipboard->text()));
     QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
+}
+
+void TestUi::showsReadableNumbersAtRangeLimit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("height");
+    const std::pair<const char *, QLocale> locales[] = {
+        {"C", QLocale::c()},
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::China)},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+        {"ar_EG", QLocale(QLocale::Arabic, QLocale::Egypt)},
+        {"fa_IR", QLocale(QLocale::Persian, QLocale::Iran)},
+    };
+    for (const auto &[name, locale] : locales)
+        for (const double height : {1.5e308, 1.75e308, 1.79e308, -1.79e308})
+            QTest::addRow("%s, %g", name, height) << locale << height;
+}
+
+// A result near the top of the double range, too long for its label, is shown
+// in a text that reads back as a number no larger than the result, in every
+// locale, while 复制 and the tooltip keep the whole text.
+void TestUi::showsReadableNumbersAtRangeLimit()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, height);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    choose("Option2");
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    field("Text1")->setText(locale.toString(0));
+    field("Text2")->setText(locale.toString(height, 'g', 17));
+    field("Text3")->setText(locale.toString(1));
+    press();
+    QCOMPARE(caption("Label11"), QString());
+    const auto *result = control<ResultLabel>("Label6");
+    QCOMPARE(toNumber(result->wholeText()), std::optional(height));
+    const QString shown = result->shownText();
+    QVERIFY(shown != result->wholeText());
+    const std::optional<double> read = toNumber(shown);
+    QVERIFY2(read, qPrintable(shown));
+    QVERIFY2(std::abs(*read) <= std::abs(height), qPrintable(shown));
+    QCOMPARE(shownToolTip(result), result->wholeText());
 }
 
 void TestUi::holdsWidestShortNumbers_data()
@@ -1424,6 +1817,14 @@ void TestUi::fitsCaptionsAtFontSize()
         const QWidget *widget = control<QWidget>(name);
         QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
     }
+    // Every text the status line can show stands on its one line, though the
+    // window measures them only after its first paint.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QLabel *status = control<QLabel>("Label11");
+    for (const QString &text : statusTexts())
+        QVERIFY2(QFontMetricsF(status->font()).horizontalAdvance(text) <= status->width(),
+                 qPrintable(text));
     const double scale = form->pixelsPerTwip();
     QVERIFY(scale >= 1.0 / 15);
     QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));

@@ -85,6 +85,30 @@ consteval const ControlRow &controlRow(std::string_view name)
     throw "no control of that name";
 }
 
+// A value with what it means: the caption left of it on its row, which names
+// it, and the label right of it, which gives its unit (CM). The window names
+// each field and result by its caption for screen readers, and announces the
+// results in the order of resultRows, top to bottom.
+struct CaptionedRow {
+    const ControlRow *caption; // the label that names the value
+    const ControlRow *value;   // the field or the result label
+    const ControlRow *unit;    // the label of its unit
+};
+
+// The number fields: distance, headlamp height, required reach.
+inline constexpr CaptionedRow fieldRows[] = {
+    {&controlRow("Label1"), &controlRow("Text1"), &controlRow("Label7")},
+    {&controlRow("Label2"), &controlRow("Text2"), &controlRow("Label9")},
+    {&controlRow("Label19"), &controlRow("Text3"), &controlRow("Label15")},
+};
+
+// The results: low-beam height on the wall, high-beam height, low-beam reach.
+inline constexpr CaptionedRow resultRows[] = {
+    {&controlRow("Label4"), &controlRow("Label6"), &controlRow("Label10")},
+    {&controlRow("Label3"), &controlRow("Label5"), &controlRow("Label8")},
+    {&controlRow("Label16"), &controlRow("Label17"), &controlRow("Label18")},
+};
+
 struct LineRow {
     const char *name;
     int x1, y1, x2, y2;         // end points, twips

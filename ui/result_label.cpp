@@ -1,7 +1,7 @@
 #include "result_label.h"
 
+#include "accessible_text.h"
 #include "aim_formulas.h"
-#include "text_boundaries.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +30,34 @@ constexpr qsizetype measuredLimit = 512;
 
 constexpr QChar ellipsis(0x2026);
 
+// The text's first limit characters and "…", cut before a pair of surrogates
+// that the limit would split.
 QString bounded(const QString &text, qsizetype limit)
 {
-    return text.size() <= limit ? text : text.left(limit) + ellipsis;
+    if (text.size() <= limit)
+        return text;
+    if (text.at(limit - 1).isHighSurrogate() && text.at(limit).isLowSurrogate())
+        --limit;
+    return text.left(limit) + ellipsis;
 }
 
-// A number as rich text in the default locale's direction, so that its sign
-// and exponent stand where the locale puts them within the left-to-right
-// window. The direction is the paragraph's, not isolate characters in the
-// text: a selection copied or dragged from the label is the number alone.
-QString inLocaleDirection(const QString &number)
+// Characters that end the one line a label shows of a typed text: line and
+// paragraph breaks, the two characters that Qt's text documents take for frame
+// breaks (U+FDD0, U+FDD1), and U+009C, at which Qt's font metrics stop
+// measuring and eliding as at the end of a text.
+bool endsShownLine(QChar c)
 {
-    const bool rightToLeft = QLocale().textDirection() == Qt::RightToLeft;
-    return QStringLiteral("<div dir=\"%1\" style=\"white-space:pre\">%2</div>")
-        .arg(rightToLeft ? QLatin1StringView("rtl") : QLatin1StringView("ltr"),
-             number.toHtmlEscaped());
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
+           c == QChar(0x9C);
+}
+
+// A tooltip that shows its text as written: QToolTip takes any text that
+// Qt::mightBeRichText calls rich for markup, so every tooltip is given as rich
+// text that escapes the whole text, its spaces kept.
+QString literalToolTip(const QString &text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 // Whether a text stands whole in a width: its real advance, not one rounded to
@@ -52,53 +67,12 @@ bool fits(const QFontMetricsF &metrics, const QString &text, qreal width)
     return metrics.horizontalAdvance(text) <= width;
 }
 
-class ResultAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class ResultAccessible : public AccessibleText
 {
 public:
     explicit ResultAccessible(ResultLabel *resultLabel)
-        : QAccessibleWidget(resultLabel, QAccessible::StaticText), label(resultLabel)
+        : AccessibleText(resultLabel, QAccessible::StaticText), label(resultLabel)
     {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    // The name is the caption and the description the unit, both set on the
-    // label; the value is the result.
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return label->spokenText();
-        return QAccessibleWidget::text(type);
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        return label->spokenText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(label->spokenText().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::Before, startOffset,
-                         endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::At, startOffset,
-                         endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::After, startOffset,
-                         endOffset);
     }
 
     // Nothing of the value can be selected or scrolled through a screen reader.
@@ -115,14 +89,12 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
 
 private:
+    // The name is the caption and the description the unit, both set on the
+    // label; the value is the result.
+    QString valueText() const override { return label->spokenText(); }
+
     ResultLabel *label;
 };
 
@@ -135,8 +107,8 @@ QAccessibleInterface *accessibleResultLabel(QObject *object)
 
 ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 {
-    setTextFormat(Qt::RichText);
-    // Left even for a number isolated right to left, beside the others.
+    setTextFormat(Qt::PlainText);
+    // Left even for a number written right to left, beside the others.
     setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     setWordWrap(false);
     // Selectable for copying, yet it never takes the focus, as no label does.
@@ -182,7 +154,7 @@ QString ResultLabel::spokenText() const
 // 0.000d, so the widest takes the widest digit and, for each exponent sign
 // and length, the exponent of the widest digits. Those few forms are measured
 // whole (with their signs, marks and exponent symbol), rather than all of
-// the eleven thousand.
+// the eleven thousand, each of them once.
 qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
 {
     qreal digitWidth[10];
@@ -206,13 +178,18 @@ qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
         exponents << widest;
     }
 
-    qreal widest = 0;
+    // The results of one digit alone were measured above.
+    qreal widest = digitWidth[widestDigit];
+    QList<double> measured;
     for (const int exponent : exponents)
         for (const int digit : {widestDigit, 1})
             for (const int sign : {1, -1}) {
                 const double value = double(sign * digit * std::pow(10.0L, exponent));
-                if (std::isfinite(value) && value != 0)
-                    widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+                if (!std::isfinite(value) || value == 0 || (sign > 0 && exponent == 0) ||
+                    measured.contains(value))
+                    continue;
+                measured.append(value);
+                widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
             }
     return widest;
 }
@@ -221,28 +198,42 @@ void ResultLabel::refit()
 {
     const QFontMetricsF metrics(font());
     const qreal width = contentsRect().width();
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     if (value) {
         shown = whole;
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
             shown = toText(*value, digits);
-        setText(inLocaleDirection(shown));
+        direction = QLocale().textDirection();
     } else {
         // One line: a typed text ends at its first line break.
         qsizetype end = std::min(whole.size(), measuredLimit);
-        for (qsizetype i = 0; i < end; ++i) {
-            const QChar c = whole.at(i);
-            if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-                c == QChar::ParagraphSeparator)
+        for (qsizetype i = 0; i < end; ++i)
+            if (endsShownLine(whole.at(i)))
                 end = i;
-        }
         shown = whole.left(end);
         if (end < whole.size())
             shown += ellipsis;
         shown = metrics.elidedText(shown, Qt::ElideRight, width);
-        setText(
-            QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(shown.toHtmlEscaped()));
     }
-    setToolTip(shown == whole ? QString() : bounded(whole, spokenLimit));
+    setText(shown);
+    setTextDirection(direction);
+    setToolTip(shown == whole ? QString() : literalToolTip(bounded(whole, spokenLimit)));
+}
+
+// The label lays its selectable text out in a text document of its own; the
+// direction of that document's text is the number's, so that its sign and
+// exponent stand where the locale puts them while the text itself, which a
+// copy or a drag takes, holds the number alone.
+void ResultLabel::setTextDirection(Qt::LayoutDirection direction)
+{
+    auto *document = findChild<QTextDocument *>();
+    if (!document)
+        return;
+    QTextOption option = document->defaultTextOption();
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    document->setDefaultTextOption(option);
 }
 
 void ResultLabel::resizeEvent(QResizeEvent *event)
