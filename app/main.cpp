@@ -60,8 +60,10 @@ int main(int argc, char *argv[])
     const QtMessageHandler standard = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(standard);
+#ifndef Q_OS_WIN
     // Names the installed desktop entry, so that Wayland shows the program's icon.
     QApplication::setDesktopFileName(QStringLiteral(VELARIN_APP_ID));
+#endif
 
     QLocale::setDefault(userNumberLocale());
     installChineseQtTexts();
