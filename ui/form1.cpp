@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +29,7 @@
 #include <limits>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -83,6 +85,115 @@ public:
     using QLineEdit::keyPressEvent;
 };
 
+// Keeps the digit check's box in front of its window, since the platform may
+// take it away while the window waits blocked behind it. A box that its
+// platform minimises or maximises, and the box whenever its window becomes the
+// active one (a Wayland compositor may hide the box without telling the
+// program), is hidden and shown again: exec() returns, the caller runs it
+// again, and the box maps afresh at its own size (on Wayland a new surface, as
+// no request takes a minimised one back), with the window restored too. The
+// box's window handle says when it is minimised: on Wayland Qt reports the
+// state to it alone, not to the widget.
+class BoxKeeper : public QObject
+{
+public:
+    BoxKeeper(QMessageBox *kept, QWidget *over) : box(kept), window(over)
+    {
+        box->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+
+    // Whether the box was hidden to be shown again since the last call.
+    bool takeLost() { return std::exchange(lost, false); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box && event->type() == QEvent::Show && !watching) {
+            watching = true;
+            connect(box->windowHandle(), &QWindow::windowStateChanged, this,
+                    [this](Qt::WindowState state) {
+                        if (state & away)
+                            bringBack();
+                    });
+        }
+        if (watched == window && event->type() == QEvent::WindowActivate)
+            bringBack();
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates away =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+    void bringBack()
+    {
+        if (!box->isVisible() || lost)
+            return;
+        lost = true;
+        QMetaObject::invokeMethod(
+            box,
+            [this] {
+                box->hide();
+                // The widget may not know the state its window handle holds.
+                box->setWindowState(box->windowState() & ~away);
+                box->windowHandle()->setWindowStates(box->windowHandle()->windowStates() & ~away);
+                if (window->isMinimized())
+                    window->showNormal();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QMessageBox *box;
+    QWidget *window;
+    bool watching = false;
+    bool lost = false;
+};
+
+// Keeps a window whose layout fixes its size from staying maximised or full
+// screen, which Qt's Wayland title bars offer whatever the flags. The state is
+// undone once the compositor has applied it. Until then the window may take
+// the compositor's size: Qt 6.4 holds a Wayland window to its maximum size,
+// and weston 10 ends a program whose window keeps another size than the one
+// it was maximised to (a protocol error).
+class SizeKeeper : public QObject
+{
+public:
+    explicit SizeKeeper(QWidget *kept) : QObject(kept), window(kept)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !watching) {
+            watching = true;
+            connect(window->windowHandle(), &QWindow::windowStateChanged, this,
+                    [this](Qt::WindowState state) {
+                        if (state & stretched) // asked for: the size may follow
+                            window->windowHandle()->setMaximumSize(
+                                QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+                    });
+        }
+        if (event->type() == QEvent::WindowStateChange) {
+            if (window->windowState() & stretched)
+                QMetaObject::invokeMethod(
+                    window, [this] { window->setWindowState(window->windowState() & ~stretched); },
+                    Qt::QueuedConnection);
+            else if (window->windowHandle())
+                window->windowHandle()->setMaximumSize(window->maximumSize());
+        }
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+    QWidget *window;
+    bool watching = false;
+};
+
 QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
 {
     QSize size;
@@ -101,6 +212,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V1.1"));
+    // No maximise button, since the layout fixes the size: honoured by window
+    // managers that read the Motif hints, not by openbox (which offers no
+    // maximise for a fixed size anyway) nor by Qt's Wayland title bars.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    new SizeKeeper(this);
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<QLabel>(controlRow("Label2"));
@@ -358,11 +476,15 @@ void Form1::checkDigitKey(qint16 code)
 {
     if (code >= '0' && code <= '9')
         return;
-    // A fixed-size dialog without minimise and maximise buttons where the
-    // window manager honours that. Its title bar must hold the whole title
-    // beside the window manager's icon and buttons: under openbox's default
-    // theme "错误" shows whole from a box 142 px wide (127 px gives "…"),
-    // which a minimum of twice the title and eight lines' height leaves room for.
+    // A fixed-size dialog that asks for no minimise and maximise buttons. Of the
+    // platforms measured, none leaves both out for it: openbox draws them and
+    // iconifies the box with the window, ignoring the Motif hints Qt sets; Qt's
+    // own Wayland title bars (bradient on Qt 6.4 and 6.8, adwaita on Qt 6.8
+    // under GNOME) draw them whatever the flags. So BoxKeeper brings the box
+    // back. Its title bar must hold the whole title beside the window manager's
+    // icon and buttons: under openbox's default theme "错误" shows whole from a
+    // box 142 px wide (127 px gives "…"), which a minimum of twice the title and
+    // eight lines' height leaves room for.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
                     QMessageBox::Ok, this,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -373,7 +495,10 @@ void Form1::checkDigitKey(qint16 code)
         new QSpacerItem(2 * metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height(), 0,
                         QSizePolicy::Minimum, QSizePolicy::Fixed),
         grid->rowCount(), 0, 1, grid->columnCount());
-    box.exec();
+    BoxKeeper keeper(&box, this);
+    do
+        box.exec();
+    while (keeper.takeLost()); // hidden to be shown again, not closed
 }
 
 namespace
