@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(standard);
     // Names the installed desktop entry, so that Wayland shows the program's icon.
-    QApplication::setDesktopFileName(QStringLiteral("org.velarin.Velarin"));
+    QApplication::setDesktopFileName(QStringLiteral(VELARIN_APP_ID));
 
     QLocale::setDefault(userNumberLocale());
     installChineseQtTexts();

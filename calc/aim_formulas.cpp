@@ -7,9 +7,13 @@
 #include <limits>
 #include <utility>
 
-// Intermediate values keep the exponent range of the 80-bit extended format, so
-// no product or quotient of double inputs overflows or underflows inside a
-// formula. A platform whose long double is narrower would compute wrongly.
+// Intermediate values are long double with at least the exponent range of the
+// 80-bit extended format, where D x 5, its quotient by 760 and H x 760 neither
+// overflow nor underflow for any double D and H: D = 1e308 puts the cut-off at
+// -6.57895E+305 on the wall, where D x 5 in double would be infinite. Only the
+// exponent range is checked: a long double no wider than double refuses to
+// build, a wider one (the 113-bit format of some platforms) passes and keeps
+// more bits in each step.
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::max_exponent >= 16384 &&
                   std::numeric_limits<Extended>::min_exponent <= -16381,
@@ -158,10 +162,9 @@ std::optional<double> toNumber(const QString &text)
     return toNumber(text, numberLocale());
 }
 
+// QLocale prints a negative zero as "0", like a positive one.
 QString toText(double value, const QLocale &numbers, int significantDigits)
 {
-    if (value == 0)
-        value = 0; // a negative zero shows as "0", not "-0"
     return numbers.toString(value, 'g', significantDigits);
 }
 
@@ -172,8 +175,21 @@ QString toText(double value)
 
 QString toText(double value, int significantDigits)
 {
-    return toText(value, numberLocale(), std::clamp(significantDigits, 1, 6));
+    const QLocale &numbers = numberLocale();
+    const int digits = std::clamp(significantDigits, 1, 6);
+    const QString nearest = toText(value, numbers, digits);
+    // Only a value above 10^308 can round to a text beyond the largest double
+    // (about 1.8 x 10^308), which would read back as no number.
+    if (std::abs(value) < 1e308 || toNumber(nearest, numbers))
+        return nearest;
+    // The same digits rounded toward zero: the text then stands below the value.
+    const int exponent = int(std::floor(std::log10(std::abs(value))));
+    const Extended unit = std::pow(Extended(10), exponent - digits + 1);
+    return toText(double(std::trunc(value / unit) * unit), numbers, digits);
 }
+
+namespace
+{
 
 AimValue standardSlopeHeight(double height, double distance)
 {
@@ -183,14 +199,17 @@ AimValue standardSlopeHeight(double height, double distance)
 
 AimValue requiredReachHeight(double height, double distance, double reach)
 {
-    // D x H is rounded twice: to the 64-bit mantissa of long double, then to
-    // double before the division, which now and then differs from a product
-    // rounded once to double.
+    // D x H is formed in long double and rounded to double before the division.
+    // With the 80-bit format that is two roundings, to 64 bits and then to 53,
+    // which now and then gives another double than one rounding would: D 6275.48,
+    // H 81.3, R 5000 gives -20.739304799999999, one rounding -20.739304799999985.
     const double product = static_cast<double>(Extended(distance) * Extended(height));
     // Decided from the operands: floating-point status flags are not reliable
     // under optimisation. A zero reach divides a product by zero, or 0 by 0.
     if (reach == 0)
         return failure(AimFailure::DivisionByZero);
+    // The one value of a formula that can leave the double range before its
+    // last step: D x H of two large lengths.
     if (!std::isfinite(product))
         return failure(AimFailure::BeyondDoubleRange);
     return roundToDouble(Extended(height) - Extended(product) / reach);
@@ -201,24 +220,33 @@ AimValue standardSlopeReach(double height)
     return roundToDouble((Extended(height) * SlopeRun) / SlopeDrop);
 }
 
-// The texts are converted in a fixed order, H, D, then R, and the first that
-// is no number stops the computation before any arithmetic fault is looked for.
+} // namespace
+
+LowBeam lowBeam(AimMethod method, const QString &heightText, const QString &distanceText,
+                const QString &reachText, const QLocale &numbers)
+{
+    const std::optional<double> height = toNumber(heightText, numbers);
+    if (!height)
+        return {failure(AimFailure::NotANumber), std::nullopt};
+    const std::optional<double> distance = toNumber(distanceText, numbers);
+    if (!distance)
+        return {failure(AimFailure::NotANumber), std::nullopt};
+    if (method == AimMethod::StandardSlope) {
+        const AimValue onWall = standardSlopeHeight(*height, *distance);
+        if (!onWall)
+            return {onWall, std::nullopt};
+        return {onWall, standardSlopeReach(*height)};
+    }
+    const std::optional<double> reach = toNumber(reachText, numbers);
+    if (!reach)
+        return {failure(AimFailure::NotANumber), std::nullopt};
+    return {requiredReachHeight(*height, *distance, *reach), std::nullopt};
+}
+
 AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,
                        const QString &reachText)
 {
-    const QLocale &numbers = numberLocale();
-    const std::optional<double> height = toNumber(heightText, numbers);
-    if (!height)
-        return failure(AimFailure::NotANumber);
-    const std::optional<double> distance = toNumber(distanceText, numbers);
-    if (!distance)
-        return failure(AimFailure::NotANumber);
-    if (method == AimMethod::StandardSlope)
-        return standardSlopeHeight(*height, *distance);
-    const std::optional<double> reach = toNumber(reachText, numbers);
-    if (!reach)
-        return failure(AimFailure::NotANumber);
-    return requiredReachHeight(*height, *distance, *reach);
+    return lowBeam(method, heightText, distanceText, reachText, numberLocale()).height;
 }
 
 AimValue lowBeamReach(const QString &heightText)

@@ -62,7 +62,9 @@ QLocale userNumberLocale();
 QString toText(double value);
 
 // The same in fewer significant digits (1 to 6), for a result label too
-// narrow for the whole text.
+// narrow for the whole text. Rounded to the nearest, except where that would
+// leave the double range (1.8E+308 for the largest double in two digits): then
+// rounded toward zero (1.7E+308), so that every text it gives reads back.
 QString toText(double value, int significantDigits);
 
 // The low-beam cut-off height on the wall, H - D * H / L, where the reach L is

@@ -1,9 +1,9 @@
 #pragma once
 
-// The formulas on numbers rather than texts, for the calculate command, which
-// converts each field text once and then reaches the arithmetic through these.
+// What the calculate command shares with the formulas of aim_formulas.h, so
+// that a press converts each field text once and reaches the same arithmetic.
 // Not part of the calculation's interface: everything else goes through
-// aim_formulas.h, whose functions are built on these.
+// aim_formulas.h and calculate_aim.h.
 
 #include "aim_formulas.h"
 
@@ -22,12 +22,14 @@ const QLocale &numberLocale();
 std::optional<double> toNumber(const QString &text, const QLocale &numbers);
 QString toText(double value, const QLocale &numbers, int significantDigits = 6);
 
-// The low-beam cut-off height on the wall, H - D * SlopeDrop / SlopeRun.
-AimValue standardSlopeHeight(double height, double distance);
-
-// The low-beam cut-off height on the wall for a typed reach, H - D * H / R.
-// Fails as lowBeamHeight does once all three texts have converted.
-AimValue requiredReachHeight(double height, double distance, double reach);
-
-// The low-beam reach under StandardSlope: H * SlopeRun / SlopeDrop.
-AimValue standardSlopeReach(double height);
+// The low-beam results from the field texts, the one computation behind both
+// lowBeamHeight and the calculate command (lowBeamReach shares its reach
+// formula): H, D and, under RequiredReach, R are converted once each, in that
+// order, through the given locale; the first that is no number stops it before
+// any arithmetic.
+struct LowBeam {
+    AimValue height;               // the cut-off height on the wall, or what stopped it
+    std::optional<AimValue> reach; // StandardSlope, once the height is computed
+};
+LowBeam lowBeam(AimMethod method, const QString &heightText, const QString &distanceText,
+                const QString &reachText, const QLocale &numbers);

@@ -5,6 +5,19 @@
 namespace
 {
 
+constexpr char16_t missingData[] = u"请输入数据";
+
+struct FailureWords {
+    AimFailure failure;
+    const char16_t *text;
+};
+
+constexpr FailureWords failureWords[] = {
+    {AimFailure::NotANumber, u"请输入有效数值"},
+    {AimFailure::DivisionByZero, u"照射距离为零"},
+    {AimFailure::BeyondDoubleRange, u"结果超出范围"},
+};
+
 AimOutcome failedWith(AimOutcome outcome, AimFailure why)
 {
     outcome.failed = true;
@@ -19,45 +32,43 @@ AimOutcome calculateAim(const AimFields &fields)
     AimOutcome outcome;
     // Only a text of length zero is empty: blanks pass here and fail conversion.
     if (fields.distanceText.isEmpty() || fields.heightText.isEmpty()) {
-        outcome.status = QStringLiteral("请输入数据");
+        outcome.status = QString::fromUtf16(missingData);
         return outcome;
     }
 
     // The high beam is aimed level: its target is the height exactly as typed.
     outcome.highBeamText = fields.heightText;
 
-    // Each text is converted once, in the order the formulas convert them (H,
-    // D, then R), through one locale for the whole press.
-    const QLocale &numbers = numberLocale();
-    const std::optional<double> height = toNumber(fields.heightText, numbers);
-    if (!height)
-        return failedWith(outcome, AimFailure::NotANumber);
-    const std::optional<double> distance = toNumber(fields.distanceText, numbers);
-    if (!distance)
-        return failedWith(outcome, AimFailure::NotANumber);
-
-    AimValue lowBeam;
+    const QLocale &numbers = numberLocale(); // one locale for the whole press
+    const LowBeam result =
+        lowBeam(fields.method, fields.heightText, fields.distanceText, fields.reachText, numbers);
+    if (!result.height)
+        return failedWith(outcome, *result.height.failure);
     if (fields.method == AimMethod::StandardSlope) {
-        lowBeam = standardSlopeHeight(*height, *distance);
-        if (!lowBeam)
-            return failedWith(outcome, *lowBeam.failure);
         // Fails only when the reach of a huge height leaves the double range;
         // then neither low-beam text is shown, as for a failed height.
-        const AimValue reach = standardSlopeReach(*height);
-        if (!reach)
-            return failedWith(outcome, *reach.failure);
-        outcome.lowBeamReachText = toText(reach.value, numbers);
-        outcome.lowBeamReach = reach.value;
+        if (!*result.reach)
+            return failedWith(outcome, *result.reach->failure);
+        outcome.lowBeamReachText = toText(result.reach->value, numbers);
     } else {
-        const std::optional<double> reach = toNumber(fields.reachText, numbers);
-        if (!reach)
-            return failedWith(outcome, AimFailure::NotANumber);
-        lowBeam = requiredReachHeight(*height, *distance, *reach);
-        if (!lowBeam)
-            return failedWith(outcome, *lowBeam.failure);
         outcome.lowBeamReachText = fields.reachText;
     }
-    outcome.lowBeamHeightText = toText(lowBeam.value, numbers);
-    outcome.lowBeamHeight = lowBeam.value;
+    outcome.lowBeamHeightText = toText(result.height.value, numbers);
     return outcome;
+}
+
+QString failureStatus(AimFailure failure)
+{
+    for (const FailureWords &words : failureWords)
+        if (words.failure == failure)
+            return QString::fromUtf16(words.text);
+    return {};
+}
+
+QStringList statusTexts()
+{
+    QStringList texts{QString::fromUtf16(missingData)};
+    for (const FailureWords &words : failureWords)
+        texts << QString::fromUtf16(words.text);
+    return texts;
 }

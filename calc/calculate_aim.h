@@ -2,11 +2,14 @@
 
 // The calculate command behind the window's button: from the three field texts
 // and the chosen method it decides the status line and the result texts. It is
-// a pure function; the window gathers AimFields and applies AimOutcome.
+// a pure function; the window gathers AimFields and applies AimOutcome. The
+// texts the status line can show live here too, with the command that sets one
+// of them.
 
 #include "aim_formulas.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,18 +20,24 @@ struct AimFields {
     AimMethod method = AimMethod::StandardSlope;
 };
 
-// An absent text leaves its label showing what it showed before.
+// Each result once, as the text its label shows; an absent text leaves its
+// label showing what it showed before. A computed text reads back as its number
+// through toNumber, in every locale.
 struct AimOutcome {
     QString status;                           // status line: "请输入数据" or empty
-    std::optional<QString> highBeamText;      // high-beam height on the wall
+    std::optional<QString> highBeamText;      // high-beam height on the wall, as typed
     std::optional<QString> lowBeamHeightText; // low-beam cut-off height on the wall
-    std::optional<QString> lowBeamReachText;  // low-beam reach
-    // The numbers behind the computed texts, for a window that must show one
-    // in fewer digits. A reach shown as typed has no number here.
-    std::optional<double> lowBeamHeight; // cm, present with a computed lowBeamHeightText
-    std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
-    bool failed = false;                 // a conversion or arithmetic failure ended it
-    std::optional<AimFailure> failure;   // which one, present exactly when failed
+    std::optional<QString> lowBeamReachText;  // low-beam reach: computed, or as typed
+    bool failed = false;                      // a conversion or arithmetic failure ended it
+    std::optional<AimFailure> failure;        // which one; set with failed, never alone
 };
 
 AimOutcome calculateAim(const AimFields &fields);
+
+// What the status line says after a failure, in at most 7 Chinese characters
+// (one line of the status line).
+QString failureStatus(AimFailure failure);
+
+// Every text the status line can show: the outcome's status for a missing
+// distance or height, then each failure's.
+QStringList statusTexts();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands there: the
-# file list, the desktop entry, the AppStream data, the icons and the binary.
-# Usage: test-install.sh CMAKE BUILD_DIR SCRATCH_DIR FILE_LIST APP_ID
+# file list, the desktop entry, the AppStream data and its release against the
+# project's version and the changelog, the icons and the binary.
+# Usage: test-install.sh CMAKE BUILD_DIR SCRATCH_DIR FILE_LIST APP_ID VERSION
 set -euo pipefail
-cmake=$1 build=$2 scratch=$3 file_list=$4 app_id=$5
+cmake=$1 build=$2 scratch=$3 file_list=$4 app_id=$5 version=$6
 
 # shellcheck source=packaging/scratch.sh
 source "$(dirname "$0")/scratch.sh"
@@ -44,12 +45,43 @@ def texts(tag):
 sys.exit(0 if texts("zh_CN") and texts("zh_CN") == texts("zh-CN") else 1)
 EOF
 
+# What the launcher does: start the installed program, without a terminal, with
+# its icon, matched to its window by the class Qt gives it (the program file's
+# name; packaging_installed_program_starts reads it from the window), listed
+# among the calculators.
 key() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(key Icon)" = "$app_id" ] || fail "Icon=$(key Icon), expected $app_id"
-[ "$(key Exec)" = velarin ] || fail "Exec=$(key Exec), expected velarin"
+expect_key() {
+    [ "$(key "$1")" = "$2" ] || fail "the desktop entry says $1=$(key "$1"), expected $1=$2"
+}
+expect_key Type Application
+expect_key Terminal false
+expect_key Exec velarin
+[ -x "$prefix/bin/$(key Exec)" ] || fail "Exec=$(key Exec) is no installed program"
+expect_key Icon "$app_id"
+expect_key StartupWMClass "$(key Exec)"
+expect_key Categories 'Utility;Calculator;'
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
+grep -q "<binary>$(key Exec)</binary>" "$metainfo" || fail "the metainfo does not provide $(key Exec)"
+
+# The newest AppStream release is this version, on the day of the changelog's
+# latest entry, which is this version too.
+zcat "$prefix/share/doc/velarin/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's latest entry is $changelog_version, the project's version $version"
+changelog_day=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+release=$(python3 - "$metainfo" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+
+release = ET.parse(sys.argv[1]).getroot().find("releases/release")
+print(release.get("version"), release.get("date"))
+EOF
+) || fail "the metainfo has no release"
+[ "$release" = "$version $changelog_day" ] ||
+    fail "the metainfo's newest release is \"$release\", expected version $version of $changelog_day"
 
 for size in 16 32 48 64 128; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png

@@ -94,7 +94,7 @@ for cells in rows:
 # check's box, the context menu, what screen readers hear.
 sources = sorted((root / "ui").glob("*.cpp")) + sorted((root / "calc").glob("*.cpp"))
 messages = {text for _, _, text in chinese_literals(sources)}
-desktop = read("packaging/org.velarin.Velarin.desktop")
+desktop = read("packaging/velarin.desktop.in")
 launcher_names = set(re.findall(r"^Name(?:\[[^]]*\])?=(.*)$", desktop, re.M))
 
 pages = ["packaging/velarin.1.in", "packaging/velarin.zh_CN.1.in"]
@@ -132,19 +132,20 @@ def check_words(path, number, text):
 
 
 written = pages + [
-    "packaging/org.velarin.Velarin.metainfo.xml",
-    "packaging/org.velarin.Velarin.desktop",
+    "packaging/velarin.metainfo.xml.in",
+    "packaging/velarin.desktop.in",
     "README.md",
 ]
 for path in written:
     for number, line in enumerate(read(path).splitlines(), 1):
         # The search keywords list other words too, so that searching finds them.
-        if path.endswith(".desktop") and line.startswith("Keywords"):
+        if path.endswith(".desktop.in") and line.startswith("Keywords"):
             continue
         check_words(path, number, line)
 
-# What screen readers hear is built in ui/; the layout table holds the captions.
-ui_sources = [path for path in sorted((root / "ui").iterdir())
+# What screen readers hear is built in ui/, the status line's texts live in
+# calc/; the layout table holds the captions.
+ui_sources = [path for folder in ("ui", "calc") for path in sorted((root / folder).iterdir())
               if path.suffix in (".cpp", ".h") and path.name != "form1_layout.h"]
 for path, number, literal in chinese_literals(ui_sources):
     check_words(path, number, literal)

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
@@ -102,6 +103,38 @@ private:
     QTimer timer;
 };
 
+// A tooltip as QToolTip shows it: laid out as rich text when
+// Qt::mightBeRichText says so, as QToolTip's label takes it, else as plain
+// text. A resource that markup in it asks for (an image's file) is counted,
+// never read.
+class ToolTipDocument : public QTextDocument
+{
+public:
+    explicit ToolTipDocument(const QString &tip)
+    {
+        if (Qt::mightBeRichText(tip))
+            setHtml(tip);
+        else
+            setPlainText(tip);
+        size(); // lays it out, which is when images are asked for
+    }
+
+    int loads = 0;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override
+    {
+        ++loads;
+        return {};
+    }
+};
+
+// What a widget's tooltip reads as shown.
+QString shownToolTip(const QWidget *widget)
+{
+    return ToolTipDocument(widget->toolTip()).toPlainText();
+}
+
 } // namespace
 
 class TestUi : public QObject
@@ -137,6 +170,7 @@ private slots:
     void checksInputMethodCommits();
     void checksCommitsAsTheFieldTakesThem_data();
     void checksCommitsAsTheFieldTakesThem();
+    void probesKeysWithoutTrace_data();
     void probesKeysWithoutTrace();
     void enterDoesNotPressButton();
     void keysPressFocusedButton_data();
@@ -151,6 +185,8 @@ private slots:
     void announcesWholeRoundedResults();
     void answersTextPieces_data();
     void answersTextPieces();
+    void editsForScreenReaders_data();
+    void editsForScreenReaders();
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
@@ -158,10 +194,14 @@ private slots:
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
     void boundsHugeResults();
+    void showsTypedTextsLiterally_data();
+    void showsTypedTextsLiterally();
     void copiesWholeResult_data();
     void copiesWholeResult();
     void copiesRightToLeftNumbersPlain_data();
     void copiesRightToLeftNumbersPlain();
+    void showsReadableNumbersAtRangeLimit_data();
+    void showsReadableNumbersAtRangeLimit();
 
     void holdsWidestShortNumbers_data();
     void holdsWidestShortNumbers();
@@ -183,7 +223,7 @@ private:
         return found;
     }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    // What a label shows; a result label's text is its shown number as rich text.
+    // What a label shows; a result label's may be the result in fewer digits.
     QString caption(const char *name)
     {
         if (const auto *result = form->findChild<ResultLabel *>(name))
@@ -238,7 +278,7 @@ void TestUi::setsIconsAfterFirstPaint()
 
 void TestUi::startsInStartState()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V1.1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Velarin V" VELARIN_VERSION));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(QApplication::focusWidget(), field("Text1"));
 
@@ -742,18 +782,37 @@ void TestUi::checksCommitsAsTheFieldTakesThem()
 
 // The hidden probe that tells whether a key types leaves no trace on the
 // clipboard: a cut writes it once, from the field, and typing never writes it.
+// The clipboard shortcuts never reach the probe: the field alone writes the
+// clipboard, once, with the whole selection, also one longer than the text
+// the probe would hold around it.
+void TestUi::probesKeysWithoutTrace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left"); // the field's text after the key
+
+    const QString longText = QString(100, u'1') + QStringLiteral("520");
+    QTest::newRow("cut") << "1520" << int(Qt::Key_X) << "";
+    QTest::newRow("copy") << "1520" << int(Qt::Key_C) << "1520";
+    QTest::newRow("cut of a long selection") << longText << int(Qt::Key_X) << "";
+    QTest::newRow("copy of a long selection") << longText << int(Qt::Key_C) << longText;
+}
+
 void TestUi::probesKeysWithoutTrace()
 {
+    QFETCH(QString, text);
+    QFETCH(int, key);
     QLineEdit *edit = field("Text1");
-    edit->setText(QStringLiteral("1520"));
+    edit->setText(text);
     edit->setFocus();
     edit->selectAll();
     QClipboard *clipboard = QGuiApplication::clipboard();
     QSignalSpy written(clipboard, &QClipboard::dataChanged);
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(written.size(), 1);
-    QCOMPARE(clipboard->text(), QStringLiteral("1520"));
-    QCOMPARE(edit->text(), QString());
+    QCOMPARE(clipboard->text(), text);
+    QTEST(edit->text(), "left");
+    edit->clear();
 
     MessageBoxWatcher watcher(edit);
     QTest::keyClicks(edit, QStringLiteral("65"));
@@ -836,25 +895,26 @@ void TestUi::namesControlsForScreenReaders_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("editable"); // a field, which screen readers offer for typing
 
     QTest::newRow("distance field") << "Text1"
                                     << "车子离墙距离"
-                                    << "单位：厘米";
+                                    << "单位：厘米" << true;
     QTest::newRow("height field") << "Text2"
                                   << "车灯离地高度"
-                                  << "单位：厘米";
+                                  << "单位：厘米" << true;
     QTest::newRow("reach field") << "Text3"
                                  << "需要的照射距离"
-                                 << "单位：厘米";
+                                 << "单位：厘米" << true;
     QTest::newRow("low-beam height") << "Label6"
                                      << "近光应调离地高度"
-                                     << "厘米";
+                                     << "厘米" << false;
     QTest::newRow("high-beam height") << "Label5"
                                       << "远光应调离地高度"
-                                      << "厘米";
+                                      << "厘米" << false;
     QTest::newRow("low-beam reach") << "Label17"
                                     << "近光实际照射距离"
-                                    << "厘米";
+                                    << "厘米" << false;
 }
 
 void TestUi::namesControlsForScreenReaders()
@@ -868,6 +928,10 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->text(QAccessible::Description), description);
+    QFETCH(bool, editable);
+    QCOMPARE(accessible->state().editable, editable);
+    if (editable) // Orca says "read only" for a field that reports it
+        QVERIFY(!accessible->state().readOnly);
 
     QAccessibleInterface *picture =
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
@@ -990,6 +1054,15 @@ void TestUi::answersTextPieces_data()
     QTest::newRow("sentence at the end") << "1520" << 0 << sentence << 4 << "1520" << 0 << 4;
     QTest::newRow("empty field") << "" << 0 << word << 0 << "" << 0 << 0;
     QTest::newRow("offset beyond") << "80" << 0 << word << 3 << "" << -1 << -1;
+    // A pasted text with a line break: the break ends the first line.
+    const QString twoLines = QStringLiteral("80\n90");
+    QTest::newRow("line at the break") << twoLines << 0 << line << 2 << "80\n" << 0 << 3;
+    QTest::newRow("line after the break") << twoLines << 0 << line << 3 << "90" << 3 << 5;
+    QTest::newRow("line at the end after a break") << twoLines << 0 << line << 5 << "90" << 3 << 5;
+    QTest::newRow("line before the second") << twoLines << -1 << line << 3 << "80\n" << 0 << 3;
+    QTest::newRow("line after the first") << twoLines << 1 << line << 0 << "90" << 3 << 5;
+    QTest::newRow("no line after the last") << twoLines << 1 << line << 4 << "" << 5 << 5;
+    QTest::newRow("no line before the first") << twoLines << -1 << line << 1 << "" << 0 << 0;
 }
 
 void TestUi::answersTextPieces()
@@ -1016,6 +1089,57 @@ void TestUi::answersTextPieces()
     // splitting the text by runs keeps every character.
     accessible->attributes(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+}
+
+// A screen reader's edits of a field: delete a range, insert at an offset,
+// replace a range, each range from its start to its end.
+void TestUi::editsForScreenReaders_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end"); // unused by an insertion
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("delete inside") << "delete" << 1 << 3 << ""
+                                   << "10";
+    QTest::newRow("delete from the start") << "delete" << 0 << 2 << ""
+                                           << "20";
+    QTest::newRow("delete to the end") << "delete" << 2 << 4 << ""
+                                       << "15";
+    QTest::newRow("delete nothing") << "delete" << 2 << 2 << ""
+                                    << "1520";
+    QTest::newRow("insert inside") << "insert" << 2 << 0 << "5."
+                                   << "155.20";
+    QTest::newRow("insert at the start") << "insert" << 0 << 0 << "-"
+                                         << "-1520";
+    QTest::newRow("insert at the end") << "insert" << 4 << 0 << ".5"
+                                       << "1520.5";
+    QTest::newRow("replace inside") << "replace" << 1 << 3 << "8"
+                                    << "180";
+    QTest::newRow("replace to the end") << "replace" << 2 << 4 << "00"
+                                        << "1500";
+    QTest::newRow("replace nothing, an insertion") << "replace" << 4 << 4 << "0"
+                                                   << "15200";
+}
+
+void TestUi::editsForScreenReaders()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    field("Text1")->setText(QStringLiteral("1520"));
+    QAccessibleEditableTextInterface *editable =
+        QAccessible::queryAccessibleInterface(field("Text1"))->editableTextInterface();
+    QVERIFY(editable);
+    if (operation == u"delete")
+        editable->deleteText(start, end);
+    else if (operation == u"insert")
+        editable->insertText(start, text);
+    else
+        editable->replaceText(start, end, text);
+    QTEST(field("Text1")->text(), "result");
 }
 
 // Every piece of every result at every offset, and a few exactly.
@@ -1175,7 +1299,7 @@ void TestUi::showsResultsOnOneLine()
         QCOMPARE(result->toolTip(), QString());
         return;
     }
-    QCOMPARE(result->toolTip(), whole);
+    QCOMPARE(shownToolTip(result), whole);
     if (typed) {
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(whole.startsWith(shown.chopped(1)));
@@ -1204,9 +1328,92 @@ void TestUi::boundsHugeResults()
     QCOMPARE(result->wholeText().size(), huge.size());
     QVERIFY(result->shownText().size() < 40);
     QVERIFY(result->shownText().endsWith(QChar(0x2026)));
-    QCOMPARE(result->toolTip(), huge.left(300) + QChar(0x2026));
-    QCOMPARE(result->spokenText(), result->toolTip());
+    QCOMPARE(shownToolTip(result), huge.left(300) + QChar(0x2026));
+    QCOMPARE(result->spokenText(), shownToolTip(result));
     QVERIFY(form->grab().width() > 0); // and it paints
+}
+
+void TestUi::showsTypedTextsLiterally_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tip"); // the tooltip as it reads once shown
+
+    const QString digits(40, QChar(u'1')); // more than a label holds
+    const auto row = [&](const char *name, const QString &typed) {
+        QTest::newRow(name) << typed << typed;
+    };
+    row("image of an endless file", QStringLiteral("<img src=\"/dev/zero\">") + digits);
+    row("image of a pipe", QStringLiteral("<img src=\"/tmp/velarin-fifo\">") + digits);
+    row("bold", QStringLiteral("<b>80</b>") + digits);
+    row("link", QStringLiteral("<a href=\"https://example.org\">80</a>") + digits);
+    row("rich text marker", QStringLiteral("<qt>80") + digits);
+    row("entities", QStringLiteral("&amp;&lt;&#x31;&nbsp;") + digits);
+    row("right-to-left override", QChar(0x202E) + QStringLiteral("80") + digits);
+    row("isolates and marks", QStringLiteral("\u2067\u200F80\u2069") + digits);
+    row("lone high surrogate", QStringLiteral("80") + QChar(0xD800) + digits);
+    row("lone low surrogate", QStringLiteral("80") + QChar(0xDC00) + digits);
+    row("NUL", QStringLiteral("80") + QChar(0) + digits);
+    row("length-variant separator", QStringLiteral("1") + QChar(0x9C) + digits);
+    // Breaks, which Qt's rich text shows as a new line or a space.
+    QTest::newRow("frame start") << QStringLiteral("80\uFDD0") + digits
+                                 << QStringLiteral("80\n") + digits;
+    QTest::newRow("frame end") << QStringLiteral("80\uFDD1") + digits
+                               << QStringLiteral("80\n") + digits;
+    QTest::newRow("line separator")
+        << QStringLiteral("80\u2028") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("80\u2029") + digits << QStringLiteral("80 ") + digits;
+    QTest::newRow("line feed") << QStringLiteral("80\n") + digits
+                               << QStringLiteral("80\n") + digits;
+    // The tooltip's limit: 300 characters whole, a longer text's first 300
+    // and "…", never half of a pair of surrogates.
+    const QString markup300 = QStringLiteral("<b>") + QString(297, QChar(u'1'));
+    row("300 characters", markup300);
+    QTest::newRow("301 characters") << markup300 + u'2' << markup300 + QChar(0x2026);
+    const QString pairAtLimit = QString(299, QChar(u'1')) + QStringLiteral("\U0001D7CF");
+    QTest::newRow("pair of surrogates across the limit")
+        << pairAtLimit << QString(299, QChar(u'1')) + QChar(0x2026);
+}
+
+// A height typed with markup, entities or characters that Qt's text treats
+// specially is shown by the high-beam result as the characters typed: the
+// label holds plain text on one line, its tooltip shows the text without
+// reading any file, and screen readers get the text itself.
+void TestUi::showsTypedTextsLiterally()
+{
+    QFETCH(QString, typed);
+    field("Text1")->setText(QStringLiteral("1520x")); // fails, so the height shows as typed
+    field("Text2")->setText(typed);
+    press();
+    QCOMPARE(caption("Label11"), QStringLiteral("请输入有效数值"));
+    QCOMPARE(control<QLabel>("Label11")->textFormat(), Qt::PlainText);
+    auto *result = control<ResultLabel>("Label5");
+    QCOMPARE(result->wholeText(), typed);
+
+    QCOMPARE(result->textFormat(), Qt::PlainText);
+    QCOMPARE(result->text(), result->shownText());
+    const QString shown = result->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(typed.startsWith(shown.chopped(1)));
+    QLabel oneLine(QStringLiteral("8"));
+    oneLine.setTextFormat(Qt::PlainText);
+    oneLine.setTextInteractionFlags(result->textInteractionFlags());
+    oneLine.setFont(result->font());
+    // One line, though a fallback font for a character may make it taller.
+    QVERIFY2(result->sizeHint().height() < oneLine.sizeHint().height() * 3 / 2,
+             qPrintable(QString::number(result->sizeHint().height())));
+
+    QFETCH(QString, tip);
+    ToolTipDocument shownTip(result->toolTip());
+    QCOMPARE(shownTip.toPlainText(), tip);
+    QCOMPARE(shownTip.loads, 0);
+
+    // The longer rows read as their tooltips do, cut at 300 characters.
+    const QString spoken = typed.size() <= 300 ? typed : tip;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(accessible->text(QAccessible::Value), spoken);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
 }
 
 void TestUi::copiesWholeResult_data()
@@ -1352,6 +1559,51 @@ void TestUi::copiesRightToLeftNumbersPlain()
     QCOMPARE(clipboard->text(), number);
     QVERIFY(plain(clipboard->text()));
     QCOMPARE(toNumber(clipboard->text()), std::optional(lowBeam));
+}
+
+void TestUi::showsReadableNumbersAtRangeLimit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("height");
+    const std::pair<const char *, QLocale> locales[] = {
+        {"C", QLocale::c()},
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::China)},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+        {"ar_EG", QLocale(QLocale::Arabic, QLocale::Egypt)},
+        {"fa_IR", QLocale(QLocale::Persian, QLocale::Iran)},
+    };
+    for (const auto &[name, locale] : locales)
+        for (const double height : {1.5e308, 1.75e308, 1.79e308, -1.79e308})
+            QTest::addRow("%s, %g", name, height) << locale << height;
+}
+
+// A result near the top of the double range, too long for its label, is shown
+// in a text that reads back as a number no larger than the result, in every
+// locale, while 复制 and the tooltip keep the whole text.
+void TestUi::showsReadableNumbersAtRangeLimit()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, height);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    choose("Option2");
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    field("Text1")->setText(locale.toString(0));
+    field("Text2")->setText(locale.toString(height, 'g', 17));
+    field("Text3")->setText(locale.toString(1));
+    press();
+    QCOMPARE(caption("Label11"), QString());
+    const auto *result = control<ResultLabel>("Label6");
+    QCOMPARE(toNumber(result->wholeText()), std::optional(height));
+    const QString shown = result->shownText();
+    QVERIFY(shown != result->wholeText());
+    const std::optional<double> read = toNumber(shown);
+    QVERIFY2(read, qPrintable(shown));
+    QVERIFY2(std::abs(*read) <= std::abs(height), qPrintable(shown));
+    QCOMPARE(shownToolTip(result), result->wholeText());
 }
 
 void TestUi::holdsWidestShortNumbers_data()

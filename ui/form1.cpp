@@ -34,38 +34,9 @@
 namespace
 {
 
-struct FailureWords {
-    AimFailure failure;
-    const char *text; // at most 7 Chinese characters: one line of the status line
-};
-
-// What the status line says when a computation fails.
-constexpr FailureWords failureWords[] = {
-    {AimFailure::NotANumber, "请输入有效数值"},
-    {AimFailure::DivisionByZero, "照射距离为零"},
-    {AimFailure::BeyondDoubleRange, "结果超出范围"},
-};
-
 // The characters of keys that edit rather than type, which still get the
 // digit warning: Backspace, Enter and Escape.
 constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
-
-QString failureText(AimFailure failure)
-{
-    for (const FailureWords &words : failureWords)
-        if (words.failure == failure)
-            return QString::fromUtf8(words.text);
-    return {};
-}
-
-// Every text that the status line may show.
-QStringList statusTexts()
-{
-    QStringList texts{calculateAim({}).status};
-    for (const FailureWords &words : failureWords)
-        texts << QString::fromUtf8(words.text);
-    return texts;
-}
 
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
@@ -211,7 +182,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
         (QAccessible::installFactory(accessibleWidget), true);
     Q_UNUSED(accessibleWidgetsKnown);
 
-    setWindowTitle(QStringLiteral("Velarin V1.1"));
+    setWindowTitle(QStringLiteral("Velarin V" VELARIN_VERSION));
     // No maximise button, since the layout fixes the size: honoured by window
     // managers that read the Motif hints, not by openbox (which offers no
     // maximise for a fixed size anyway) nor by Qt's Wayland title bars.
@@ -287,18 +258,16 @@ template <typename T> T *Form1::place(const ControlRow &row)
 {
     auto *control = new T(this);
     control->setObjectName(QLatin1StringView(row.name));
-    if constexpr (std::is_same_v<T, QLabel>) {
+    if constexpr (std::is_same_v<T, QLineEdit>) {
+        // No length limit: QLineEdit stops at 32767 characters otherwise.
+        control->setMaxLength(std::numeric_limits<int>::max());
+    } else if constexpr (!std::is_same_v<T, ResultLabel>) { // a result starts empty
         control->setText(QString::fromUtf8(row.text));
+    }
+    if constexpr (std::is_same_v<T, QLabel>) {
         control->setTextFormat(Qt::PlainText);
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         control->setWordWrap(true);
-    } else if constexpr (std::is_same_v<T, QRadioButton>) {
-        control->setText(QString::fromUtf8(row.text));
-    } else if constexpr (std::is_same_v<T, QPushButton>) {
-        control->setText(QString::fromUtf8(row.text));
-    } else if constexpr (std::is_same_v<T, QLineEdit>) {
-        // No length limit: QLineEdit stops at 32767 characters otherwise.
-        control->setMaxLength(std::numeric_limits<int>::max());
     }
     if (row.flags & RedText) {
         QPalette palette = control->palette();
@@ -436,14 +405,22 @@ void Form1::onCommand1Clicked()
     const AimMethod method =
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
     const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
-    Label11->setText(outcome.failure ? failureText(*outcome.failure) : outcome.status);
+    Label11->setText(outcome.failure ? failureStatus(*outcome.failure) : outcome.status);
+    // A computed result may be shown in fewer digits, rounded from the number
+    // its text reads back as; a text as typed is shown as typed.
+    const auto showComputed = [](ResultLabel *label, const QString &text) {
+        if (const std::optional<double> number = toNumber(text))
+            label->showNumber(text, *number);
+        else
+            label->showTyped(text);
+    };
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        Label6->showNumber(*outcome.lowBeamHeightText, outcome.lowBeamHeight.value_or(0));
+        showComputed(Label6, *outcome.lowBeamHeightText);
     if (outcome.lowBeamReachText) {
-        if (outcome.lowBeamReach)
-            Label17->showNumber(*outcome.lowBeamReachText, *outcome.lowBeamReach);
+        if (method == AimMethod::StandardSlope)
+            showComputed(Label17, *outcome.lowBeamReachText);
         else
             Label17->showTyped(*outcome.lowBeamReachText);
     }

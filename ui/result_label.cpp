@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +30,34 @@ constexpr qsizetype measuredLimit = 512;
 
 constexpr QChar ellipsis(0x2026);
 
+// The text's first limit characters and "…", cut before a pair of surrogates
+// that the limit would split.
 QString bounded(const QString &text, qsizetype limit)
 {
-    return text.size() <= limit ? text : text.left(limit) + ellipsis;
+    if (text.size() <= limit)
+        return text;
+    if (text.at(limit - 1).isHighSurrogate() && text.at(limit).isLowSurrogate())
+        --limit;
+    return text.left(limit) + ellipsis;
 }
 
-// A number as rich text in the default locale's direction, so that its sign
-// and exponent stand where the locale puts them within the left-to-right
-// window. The direction is the paragraph's, not isolate characters in the
-// text: a selection copied or dragged from the label is the number alone.
-QString inLocaleDirection(const QString &number)
+// Characters that end the one line a label shows of a typed text: line and
+// paragraph breaks, the two characters that Qt's text documents take for frame
+// breaks (U+FDD0, U+FDD1), and U+009C, at which Qt's font metrics stop
+// measuring and eliding as at the end of a text.
+bool endsShownLine(QChar c)
 {
-    const bool rightToLeft = QLocale().textDirection() == Qt::RightToLeft;
-    return QStringLiteral("<div dir=\"%1\" style=\"white-space:pre\">%2</div>")
-        .arg(rightToLeft ? QLatin1StringView("rtl") : QLatin1StringView("ltr"),
-             number.toHtmlEscaped());
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
+           c == QChar(0x9C);
+}
+
+// A tooltip that shows its text as written: QToolTip takes any text that
+// Qt::mightBeRichText calls rich for markup, so every tooltip is given as rich
+// text that escapes the whole text, its spaces kept.
+QString literalToolTip(const QString &text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 // Whether a text stands whole in a width: its real advance, not one rounded to
@@ -135,8 +150,8 @@ QAccessibleInterface *accessibleResultLabel(QObject *object)
 
 ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 {
-    setTextFormat(Qt::RichText);
-    // Left even for a number isolated right to left, beside the others.
+    setTextFormat(Qt::PlainText);
+    // Left even for a number written right to left, beside the others.
     setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     setWordWrap(false);
     // Selectable for copying, yet it never takes the focus, as no label does.
@@ -221,28 +236,42 @@ void ResultLabel::refit()
 {
     const QFontMetricsF metrics(font());
     const qreal width = contentsRect().width();
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     if (value) {
         shown = whole;
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
             shown = toText(*value, digits);
-        setText(inLocaleDirection(shown));
+        direction = QLocale().textDirection();
     } else {
         // One line: a typed text ends at its first line break.
         qsizetype end = std::min(whole.size(), measuredLimit);
-        for (qsizetype i = 0; i < end; ++i) {
-            const QChar c = whole.at(i);
-            if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-                c == QChar::ParagraphSeparator)
+        for (qsizetype i = 0; i < end; ++i)
+            if (endsShownLine(whole.at(i)))
                 end = i;
-        }
         shown = whole.left(end);
         if (end < whole.size())
             shown += ellipsis;
         shown = metrics.elidedText(shown, Qt::ElideRight, width);
-        setText(
-            QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(shown.toHtmlEscaped()));
     }
-    setToolTip(shown == whole ? QString() : bounded(whole, spokenLimit));
+    setText(shown);
+    setTextDirection(direction);
+    setToolTip(shown == whole ? QString() : literalToolTip(bounded(whole, spokenLimit)));
+}
+
+// The label lays its selectable text out in a text document of its own; the
+// direction of that document's text is the number's, so that its sign and
+// exponent stand where the locale puts them while the text itself, which a
+// copy or a drag takes, holds the number alone.
+void ResultLabel::setTextDirection(Qt::LayoutDirection direction)
+{
+    auto *document = findChild<QTextDocument *>();
+    if (!document)
+        return;
+    QTextOption option = document->defaultTextOption();
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    document->setDefaultTextOption(option);
 }
 
 void ResultLabel::resizeEvent(QResizeEvent *event)

@@ -46,6 +46,7 @@ protected:
 
 private:
     void refit();
+    void setTextDirection(Qt::LayoutDirection direction);
     void tellValueChange(const QString &spokenBefore);
 
     QString whole;
