@@ -123,10 +123,11 @@ private:
 
 // Keeps a window whose layout fixes its size from staying maximised or full
 // screen, which Qt's Wayland title bars offer whatever the flags. The state is
-// undone once the compositor has applied it. Until then the window may take
-// the compositor's size: Qt 6.4 holds a Wayland window to its maximum size,
-// and weston 10 ends a program whose window keeps another size than the one
-// it was maximised to (a protocol error).
+// undone once the compositor has applied it. Until the compositor has given
+// the window its own size back, the window takes the compositor's size, since
+// weston (10 and 14) ends a program whose window keeps another size than the
+// one it was maximised to (a protocol error): Qt 6.4 would hold the window to
+// its maximum size, and Qt 6.8 shrinks it as soon as that maximum is back.
 class SizeKeeper : public QObject
 {
 public:
@@ -147,14 +148,16 @@ protected:
                                 QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
                     });
         }
-        if (event->type() == QEvent::WindowStateChange) {
-            if (window->windowState() & stretched)
-                QMetaObject::invokeMethod(
-                    window, [this] { window->setWindowState(window->windowState() & ~stretched); },
-                    Qt::QueuedConnection);
-            else if (window->windowHandle())
-                window->windowHandle()->setMaximumSize(window->maximumSize());
-        }
+        if (event->type() == QEvent::WindowStateChange && (window->windowState() & stretched))
+            QMetaObject::invokeMethod(
+                window, [this] { window->setWindowState(window->windowState() & ~stretched); },
+                Qt::QueuedConnection);
+        const QSize fixed = window->maximumSize();
+        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) &&
+            !(window->windowState() & stretched) && window->windowHandle() &&
+            window->windowHandle()->maximumSize() != fixed && window->width() <= fixed.width() &&
+            window->height() <= fixed.height())
+            window->windowHandle()->setMaximumSize(fixed); // its own size again
         return false;
     }
 
