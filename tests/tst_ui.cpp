@@ -3,6 +3,7 @@
 // and a look at the pixels of the drawn window.
 
 #include "aim_formulas.h"
+#include "calculate_aim.h"
 #include "form1.h"
 #include "form1_layout.h"
 #include "result_label.h"
@@ -41,6 +42,7 @@ public:
         QMessageBox::Icon icon;
         qsizetype buttons;
         QString buttonText;
+        QString described; // the box's accessible description, which Orca speaks
         QString fieldText; // the field's text while the box was open
         Qt::WindowFlags flags;
         QSize minimumSize, maximumSize;
@@ -68,9 +70,10 @@ private:
             return;
         const QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                     ok ? ok->text() : QString(), field ? field->text() : QString(),
-                     box->windowFlags(), box->minimumSize(), box->maximumSize(),
-                     box->parentWidget()});
+                     ok ? ok->text() : QString(),
+                     QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+                     field ? field->text() : QString(), box->windowFlags(), box->minimumSize(),
+                     box->maximumSize(), box->parentWidget()});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
@@ -180,6 +183,7 @@ private slots:
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
+    void exposesWindowAndOptionGroup();
     void exposesResultsAndAnnouncesThem();
     void announcesWholeRoundedResults_data();
     void announcesWholeRoundedResults();
@@ -686,6 +690,7 @@ void TestUi::checksDigitKeys()
             QCOMPARE(box.title, QStringLiteral("错误"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, 1);
+            QCOMPARE(box.described, QStringLiteral("请输入有效数值"));
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);
@@ -734,7 +739,6 @@ void TestUi::checksInputMethodCommits()
 
 void TestUi::checksCommitsAsTheFieldTakesThem_data()
 {
-    QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("selectionStart"); // -1 for none
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<int>("replacementStart");
@@ -743,31 +747,25 @@ void TestUi::checksCommitsAsTheFieldTakesThem_data()
     QTest::addColumn<int>("boxes");
     QTest::addColumn<QString>("after");
 
-    const int unlimited = std::numeric_limits<int>::max();
     // "123", cursor at its end.
     QTest::newRow("replacing the character before the cursor")
-        << unlimited << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
+        << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
     QTest::newRow("commit over a selection with a replacement")
-        << 4 << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
-    QTest::newRow("limit leaves room for one character")
-        << 4 << -1 << 0 << 0 << 0 << "ab" << 1 << "123a";
+        << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
     QTest::newRow("replacement beyond the start of the text")
-        << 4 << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
-    QTest::newRow("no room at all") << 3 << -1 << 0 << 0 << 0 << "a" << 0 << "123";
+        << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
 }
 
-// A commit's characters are checked as the field takes them: after it drops
-// the selection and the replacement range, up to its length limit.
+// A commit's characters are all checked, whatever selection and replacement
+// range it takes the place of: a field without a length limit takes them all.
 void TestUi::checksCommitsAsTheFieldTakesThem()
 {
-    QFETCH(int, maxLength);
     QFETCH(int, selectionStart);
     QFETCH(int, selectionLength);
     QFETCH(int, replacementStart);
     QFETCH(int, replacementLength);
     QFETCH(QString, commit);
     QLineEdit *edit = field("Text1");
-    edit->setMaxLength(maxLength);
     edit->setText(QStringLiteral("123"));
     if (selectionStart >= 0)
         edit->setSelection(selectionStart, selectionLength);
@@ -939,8 +937,37 @@ void TestUi::namesControlsForScreenReaders()
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
 }
 
+// The window is a frame to screen readers, which review a top-level window
+// only then; the two options are one group, named, standing where the
+// layout puts them.
+void TestUi::exposesWindowAndOptionGroup()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velarin V1.1"));
+
+    auto *first = control<QRadioButton>("Option1");
+    auto *second = control<QRadioButton>("Option2");
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(first)->parent();
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("计算方法"));
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->child(0)->object(), first);
+    QCOMPARE(group->child(1)->object(), second);
+    QCOMPARE(group->parent()->object(), form.get());
+
+    const double scale = form->pixelsPerTwip();
+    for (const auto &[option, top] : {std::pair{first, 0}, std::pair{second, 240}}) {
+        const QRect box(option->mapTo(form.get(), QPoint()), option->size());
+        QCOMPARE(box, QRect(qRound(4560 * scale), qRound(top * scale), qRound(2175 * scale),
+                            qRound(255 * scale)));
+    }
+}
+
 // Each result reads as its caption, its value and its unit; after a press the
-// notification says the three results, or the status when there is one.
+// window announces the three results, or the status when there is one (under
+// Qt 6.4 through the announcer shown anew, under 6.8 as an announcement event;
+// the announcer's name holds it either way).
 void TestUi::exposesResultsAndAnnouncesThem()
 {
     const auto value = [&](const char *name) {
@@ -1084,6 +1111,8 @@ void TestUi::answersTextPieces()
     QTEST(piece, "piece");
     QTEST(start, "start");
     QTEST(end, "end");
+    // The text of the piece's range is the piece.
+    QCOMPARE(accessible->text(start, end), piece);
 
     // One run without attributes covers the text, so that a screen reader
     // splitting the text by runs keeps every character.
@@ -1788,6 +1817,14 @@ void TestUi::fitsCaptionsAtFontSize()
         const QWidget *widget = control<QWidget>(name);
         QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
     }
+    // Every text the status line can show stands on its one line, though the
+    // window measures them only after its first paint.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QLabel *status = control<QLabel>("Label11");
+    for (const QString &text : statusTexts())
+        QVERIFY2(QFontMetricsF(status->font()).horizontalAdvance(text) <= status->width(),
+                 qPrintable(text));
     const double scale = form->pixelsPerTwip();
     QVERIFY(scale >= 1.0 / 15);
     QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));

@@ -1,85 +1,42 @@
 #include "accessible_field.h"
 
-#include "text_boundaries.h"
+#include "accessible_text.h"
 
-#include <QAccessibleWidget>
 #include <QLineEdit>
 
 namespace
 {
 
-class FieldAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface
+class FieldAccessible : public AccessibleText, public QAccessibleEditableTextInterface
 {
 public:
     explicit FieldAccessible(QLineEdit *lineEdit)
-        : QAccessibleWidget(lineEdit, QAccessible::EditableText), field(lineEdit)
+        : AccessibleText(lineEdit, QAccessible::EditableText), field(lineEdit)
     {
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
         if (type == QAccessible::EditableTextInterface)
             return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return AccessibleText::interface_cast(type);
     }
 
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return field->text();
-        return QAccessibleWidget::text(type);
-    }
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (type == QAccessible::Value)
             field->setText(text);
         else
-            QAccessibleWidget::setText(type, text);
+            AccessibleText::setText(type, text);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = AccessibleText::state();
         state.readOnly = field->isReadOnly();
         state.editable = !field->isReadOnly();
         state.selectableText = true;
         return state;
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return {};
-        return field->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(field->text().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::Before, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::At, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::After, startOffset, endOffset);
-    }
-
-    // A field has no text attributes: one run without any covers its text.
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
@@ -147,14 +104,9 @@ public:
     }
 
 private:
+    QString valueText() const override { return field->text(); }
     // Offset -2 is the caret's, as in Qt's own interface.
-    QString piece(int offset, QAccessible::TextBoundaryType boundary, TextSide side,
-                  int *startOffset, int *endOffset) const
-    {
-        if (offset == -2)
-            offset = field->cursorPosition();
-        return textPiece(field->text(), offset, boundary, side, startOffset, endOffset);
-    }
+    int caretOffset() const override { return field->cursorPosition(); }
 
     QLineEdit *field;
 };

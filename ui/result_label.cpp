@@ -1,7 +1,7 @@
 #include "result_label.h"
 
+#include "accessible_text.h"
 #include "aim_formulas.h"
-#include "text_boundaries.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -67,53 +67,12 @@ bool fits(const QFontMetricsF &metrics, const QString &text, qreal width)
     return metrics.horizontalAdvance(text) <= width;
 }
 
-class ResultAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class ResultAccessible : public AccessibleText
 {
 public:
     explicit ResultAccessible(ResultLabel *resultLabel)
-        : QAccessibleWidget(resultLabel, QAccessible::StaticText), label(resultLabel)
+        : AccessibleText(resultLabel, QAccessible::StaticText), label(resultLabel)
     {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    // The name is the caption and the description the unit, both set on the
-    // label; the value is the result.
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return label->spokenText();
-        return QAccessibleWidget::text(type);
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        return label->spokenText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(label->spokenText().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::Before, startOffset,
-                         endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::At, startOffset,
-                         endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::After, startOffset,
-                         endOffset);
     }
 
     // Nothing of the value can be selected or scrolled through a screen reader.
@@ -130,14 +89,12 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
 
 private:
+    // The name is the caption and the description the unit, both set on the
+    // label; the value is the result.
+    QString valueText() const override { return label->spokenText(); }
+
     ResultLabel *label;
 };
 
@@ -197,7 +154,7 @@ QString ResultLabel::spokenText() const
 // 0.000d, so the widest takes the widest digit and, for each exponent sign
 // and length, the exponent of the widest digits. Those few forms are measured
 // whole (with their signs, marks and exponent symbol), rather than all of
-// the eleven thousand.
+// the eleven thousand, each of them once.
 qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
 {
     qreal digitWidth[10];
@@ -221,13 +178,18 @@ qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
         exponents << widest;
     }
 
-    qreal widest = 0;
+    // The results of one digit alone were measured above.
+    qreal widest = digitWidth[widestDigit];
+    QList<double> measured;
     for (const int exponent : exponents)
         for (const int digit : {widestDigit, 1})
             for (const int sign : {1, -1}) {
                 const double value = double(sign * digit * std::pow(10.0L, exponent));
-                if (std::isfinite(value) && value != 0)
-                    widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+                if (!std::isfinite(value) || value == 0 || (sign > 0 && exponent == 0) ||
+                    measured.contains(value))
+                    continue;
+                measured.append(value);
+                widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
             }
     return widest;
 }

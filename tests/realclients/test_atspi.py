@@ -1,13 +1,14 @@
 """Velarin as a screen reader sees it over AT-SPI: the fields filled through
 their EditableText interface, 计算结果 pressed through its Action interface,
 the results read with their caption, value and unit, each new result sent as
-a text change, and the announcement a press makes (a notification shown,
-which Orca speaks). Every showing text is asked for its pieces at, before and
-after each offset at each boundary, each call bounded, so a program that stops
-answering fails here; a result's value change comes as a text change with its
-old and new text; choosing a method announces whether the reach field showed
-or went. Then the program once more in a German locale: the numbers in the
-user's conventions, and Qt's own texts in Chinese in the digit check's box.
+a text change, and the announcement a press makes (under Qt 6.4 a
+notification shown, under Qt 6.8 an announcement event; Orca speaks either).
+Every showing text is asked for its pieces at, before and after each offset
+at each boundary, each call bounded, so a program that stops answering fails
+here; a result's value change comes as a text change with its old and new
+text; choosing a method announces whether the reach field showed or went.
+Then the program once more in a German locale: the numbers in the user's
+conventions, and Qt's own texts in Chinese in the digit check's box.
 
     test_atspi.py VELARIN    (inside session.sh)
 """
@@ -124,9 +125,39 @@ def press(button, expected):
     if not check("Press" in names, f"计算结果 offers the action Press (it offers {names})"):
         return
     action.doAction(names.index("Press"))
-    wait_for("a notification to show", lambda: shown, seconds=5)
+    wait_for("an announcement", lambda: shown, seconds=5)
     pump(0.5)  # a second announcement would come now
     check(shown == [expected], f"the press announces {expected!r} (shown: {shown})")
+
+
+def check_roles_and_states(window):
+    """The window is a frame (Orca reviews no other top level), each number
+    field is editable, and the options are the two members of a named group."""
+    role = window.getRoleName()
+    check(window.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame (got {role!r})")
+    for name in ("车子离墙距离", "车灯离地高度", "需要的照射距离"):
+        field = find(window, pyatspi.ROLE_TEXT, name)
+        states = field.getState() if field else None
+        check(
+            states is not None
+            and states.contains(pyatspi.STATE_EDITABLE)
+            and not states.contains(pyatspi.STATE_READ_ONLY),
+            f"{name} is editable and not read-only",
+        )
+    option = find(window, pyatspi.ROLE_RADIO_BUTTON, "按车灯标准高度计算")
+    group = option and option.parent
+    members = [(child.getRoleName(), child.name) for child in group] if group else []
+    check(
+        group is not None
+        and (group.getRole(), group.name) == (pyatspi.ROLE_PANEL, "计算方法")
+        and members
+        == [
+            ("radio button", "按车灯标准高度计算"),
+            ("radio button", "近光作标准距离计算"),
+        ],
+        f"the options are the two members of the panel 计算方法 (got "
+        f"{group and (group.getRoleName(), group.name)}, {members})",
+    )
 
 
 def main():
@@ -151,6 +182,7 @@ def main():
     for caption, result in results.items():
         text = text_of(result)
         check(text == "无结果", f"before a press {caption}'s text is '无结果' (got {text!r})")
+    check_roles_and_states(window)
 
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
     pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
@@ -239,7 +271,7 @@ def main():
     for choice, expected in ((first, "已隐藏需要的照射距离"), (option, "已显示需要的照射距离")):
         shown.clear()
         choice.queryAction().doAction(0)
-        wait_for("a notification to show", lambda: shown, seconds=5)
+        wait_for("an announcement", lambda: shown, seconds=5)
         pump(0.5)
         check(shown == [expected], f"the method choice announces {expected!r} (shown: {shown})")
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
@@ -334,6 +366,13 @@ def in_german(program):
         if not check(box and ok, "the digit check's box has Qt's button 确定"):
             if boxes:
                 dump(boxes[0])
+        # Orca speaks an alert's description, not a label of fewer than three words.
+        check(
+            boxes
+            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, "请输入有效数值"),
+            "the box is an alert described 请输入有效数值 "
+            f"(got {boxes and (boxes[0].getRoleName(), boxes[0].description)})",
+        )
         if box:
             xdotool("windowactivate", "--sync", box, "key", "Return")
             wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5)
