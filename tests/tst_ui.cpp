@@ -42,6 +42,7 @@ public:
         QMessageBox::Icon icon;
         qsizetype buttons;
         QString buttonText;
+        QString described; // the box's accessible description, which Orca speaks
         QString fieldText; // the field's text while the box was open
         Qt::WindowFlags flags;
         QSize minimumSize, maximumSize;
@@ -69,9 +70,10 @@ private:
             return;
         const QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                     ok ? ok->text() : QString(), field ? field->text() : QString(),
-                     box->windowFlags(), box->minimumSize(), box->maximumSize(),
-                     box->parentWidget()});
+                     ok ? ok->text() : QString(),
+                     QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+                     field ? field->text() : QString(), box->windowFlags(), box->minimumSize(),
+                     box->maximumSize(), box->parentWidget()});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
@@ -181,6 +183,7 @@ private slots:
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
+    void exposesWindowAndOptionGroup();
     void exposesResultsAndAnnouncesThem();
     void announcesWholeRoundedResults_data();
     void announcesWholeRoundedResults();
@@ -687,6 +690,7 @@ void TestUi::checksDigitKeys()
             QCOMPARE(box.title, QStringLiteral("错误"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, 1);
+            QCOMPARE(box.described, QStringLiteral("请输入有效数值"));
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);
@@ -931,6 +935,33 @@ void TestUi::namesControlsForScreenReaders()
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
     QVERIFY(picture);
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
+}
+
+// The window is a frame to screen readers, which review a top-level window
+// only then; the two options are one group, named, standing where the
+// layout puts them.
+void TestUi::exposesWindowAndOptionGroup()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velarin V1.1"));
+
+    auto *first = control<QRadioButton>("Option1");
+    auto *second = control<QRadioButton>("Option2");
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(first)->parent();
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("计算方法"));
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->child(0)->object(), first);
+    QCOMPARE(group->child(1)->object(), second);
+    QCOMPARE(group->parent()->object(), form.get());
+
+    const double scale = form->pixelsPerTwip();
+    for (const auto &[option, top] : {std::pair{first, 0}, std::pair{second, 240}}) {
+        const QRect box(option->mapTo(form.get(), QPoint()), option->size());
+        QCOMPARE(box, QRect(qRound(4560 * scale), qRound(top * scale), qRound(2175 * scale),
+                            qRound(255 * scale)));
+    }
 }
 
 // Each result reads as its caption, its value and its unit; after a press the

@@ -39,6 +39,14 @@ constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
 
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
+    // A frame, as screen readers expect of a top-level window: Qt exposes a
+    // plain QWidget as a filler, which Orca does not review.
+    if (className == QLatin1StringView("Form1"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    // The plain widget that holds the two options.
+    if (className == QLatin1StringView("QWidget") &&
+        object->objectName() == QLatin1StringView("methods"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     if (className == QLatin1StringView("ResultLabel"))
         return accessibleResultLabel(object);
     if (className == QLatin1StringView("Announcer"))
@@ -124,8 +132,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Label2 = place<QLabel>(controlRow("Label2"));
     Text2 = place<QLineEdit>(controlRow("Text2"));
     Label9 = place<QLabel>(controlRow("Label9"));
-    Option1 = place<QRadioButton>(controlRow("Option1"));
-    Option2 = place<QRadioButton>(controlRow("Option2"));
+    // The options stand in a group of their own, which draws nothing: screen
+    // readers hear its name with the options, and each option's place in it.
+    methods = new QWidget(this);
+    methods->setObjectName(QStringLiteral("methods"));
+    methods->setAccessibleName(QStringLiteral("计算方法"));
+    Option1 = place<QRadioButton>(controlRow("Option1"), methods);
+    Option2 = place<QRadioButton>(controlRow("Option2"), methods);
     Label19 = place<QLabel>(controlRow("Label19"));
     Text3 = place<QLineEdit>(controlRow("Text3"));
     Label15 = place<QLabel>(controlRow("Label15"));
@@ -183,9 +196,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 Form1::~Form1() = default;
 
-template <typename T> T *Form1::place(const ControlRow &row)
+template <typename T> T *Form1::place(const ControlRow &row, QWidget *parent)
 {
-    auto *control = new T(this);
+    auto *control = new T(parent ? parent : this);
     control->setObjectName(QLatin1StringView(row.name));
     if constexpr (std::is_same_v<T, QLineEdit>) {
         // No length limit: QLineEdit stops at 32767 characters otherwise.
@@ -223,6 +236,11 @@ int Form1::px(int twips) const
     return qRound(twips * scale);
 }
 
+QRect Form1::pixelBox(const ControlRow &row) const
+{
+    return QRect(px(row.box.left), px(row.box.top), px(row.box.width), px(row.box.height));
+}
+
 // Finds the scale at which every caption fits in the current font, then
 // places every control and the car picture at it. Until the window has been
 // painted, the texts it does not show at start (the status line's, the
@@ -239,9 +257,16 @@ void Form1::fitToFont()
             needs.append(captionNeed(p, measured));
     scale = layoutScale(needs);
 
+    // The group of the options spans their boxes; they stand at their own
+    // places in the window, measured from the group's corner.
+    QRect methodsBox;
     for (const auto &[control, row] : placed)
-        control->setGeometry(px(row->box.left), px(row->box.top), px(row->box.width),
-                             px(row->box.height));
+        if (control->parentWidget() == methods)
+            methodsBox |= pixelBox(*row);
+    methods->setGeometry(methodsBox);
+    for (const auto &[control, row] : placed)
+        control->setGeometry(
+            pixelBox(*row).translated(-control->parentWidget()->mapTo(this, QPoint())));
     showCarPicture();
     setFixedSize(px(clientWidth), px(clientHeight));
     update();
@@ -434,6 +459,9 @@ void Form1::checkDigitKey(qint16 code)
         new QSpacerItem(2 * metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height(), 0,
                         QSizePolicy::Minimum, QSizePolicy::Fixed),
         grid->rowCount(), 0, 1, grid->columnCount());
+    // Orca speaks an alert's description, but not a label in it shorter than
+    // three words, as every Chinese sentence is.
+    box.setAccessibleDescription(box.text());
     box.exec();
 }
 

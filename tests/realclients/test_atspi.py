@@ -130,6 +130,36 @@ def press(button, expected):
     check(shown == [expected], f"the press announces {expected!r} (shown: {shown})")
 
 
+def check_roles_and_states(window):
+    """The window is a frame (Orca reviews no other top level), each number
+    field is editable, and the options are the two members of a named group."""
+    role = window.getRoleName()
+    check(window.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame (got {role!r})")
+    for name in ("车子离墙距离", "车灯离地高度", "需要的照射距离"):
+        field = find(window, pyatspi.ROLE_TEXT, name)
+        states = field.getState() if field else None
+        check(
+            states is not None
+            and states.contains(pyatspi.STATE_EDITABLE)
+            and not states.contains(pyatspi.STATE_READ_ONLY),
+            f"{name} is editable and not read-only",
+        )
+    option = find(window, pyatspi.ROLE_RADIO_BUTTON, "按车灯标准高度计算")
+    group = option and option.parent
+    members = [(child.getRoleName(), child.name) for child in group] if group else []
+    check(
+        group is not None
+        and (group.getRole(), group.name) == (pyatspi.ROLE_PANEL, "计算方法")
+        and members
+        == [
+            ("radio button", "按车灯标准高度计算"),
+            ("radio button", "近光作标准距离计算"),
+        ],
+        f"the options are the two members of the panel 计算方法 (got "
+        f"{group and (group.getRoleName(), group.name)}, {members})",
+    )
+
+
 def main():
     velarin = Velarin(sys.argv[1])
     window = velarin.window
@@ -152,6 +182,7 @@ def main():
     for caption, result in results.items():
         text = text_of(result)
         check(text == "无结果", f"before a press {caption}'s text is '无结果' (got {text!r})")
+    check_roles_and_states(window)
 
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
     pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
@@ -335,6 +366,13 @@ def in_german(program):
         if not check(box and ok, "the digit check's box has Qt's button 确定"):
             if boxes:
                 dump(boxes[0])
+        # Orca speaks an alert's description, not a label of fewer than three words.
+        check(
+            boxes
+            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, "请输入有效数值"),
+            "the box is an alert described 请输入有效数值 "
+            f"(got {boxes and (boxes[0].getRoleName(), boxes[0].description)})",
+        )
         if box:
             xdotool("windowactivate", "--sync", box, "key", "Return")
             wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5)
