@@ -753,6 +753,13 @@ void TestCalc::calculatesOutcome()
     QFETCH(std::optional<AimFailure>, failure);
     QCOMPARE(shown(outcome.failure), shown(failure));
     QCOMPARE(outcome.failed, failure.has_value());
+    // A computed text comes with its number; a reach shown as typed without one.
+    QCOMPARE(shown(outcome.lowBeamHeight.transform([](double v) { return toText(v); })),
+             shown(outcome.lowBeamHeightText));
+    const bool reachComputed = outcome.lowBeamReachText && method == AimMethod::StandardSlope;
+    QCOMPARE(outcome.lowBeamReach.has_value(), reachComputed);
+    if (reachComputed)
+        QCOMPARE(toText(*outcome.lowBeamReach), *outcome.lowBeamReachText);
 }
 
 void TestCalc::calculatesInLocale_data()
