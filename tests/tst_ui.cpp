@@ -1224,7 +1224,6 @@ void TestUi::announcesReachRow()
     QAccessibleInterface *announcer =
         QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
     choose("Option2");
-    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示") + caption("Label19"));
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示需要的照射距离"));
     choose("Option1");
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已隐藏需要的照射距离"));
