@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds Velarin for 64-bit Windows on Debian 12 or 13, from the repository's
-# root, installing the Debian packages it needs:
+# Builds Velarin for 64-bit Windows on Debian 12 (written for 13 too, not yet
+# run there), from the repository's root, installing the Debian packages it
+# needs:
 #
 #   1. Qt for Windows, cross-built with mingw-w64 from Debian's own qt6-base
 #      source of the version the machine's Qt has (the host tools moc, rcc and
 #      uic are the machine's), into a cache folder kept between runs;
-#   2. velarin.exe and the test programs in build-windows/.
+#   2. velarin.exe and the test programs in build-windows/, the zip's and the
+#      installer's files laid out, the installer made with NSIS;
+#   3. under Wine on a private Xvfb: the tests, the zip's program started in a
+#      fresh Wine prefix and driven, the installer installed and uninstalled.
+#      Only then are build-windows/velarin-VERSION-windows-x64.zip and
+#      velarin-VERSION-windows-x64-setup.exe named so; a failure exits 1.
 #
 #   scripts/build-windows.sh                 everything
 #   scripts/build-windows.sh --qt-only       step 1 alone
