@@ -1,30 +1,25 @@
 #include "accessible_field.h"
 
-#include "text_boundaries.h"
+#include "accessible_text.h"
 
-#include <QAccessibleWidget>
 #include <QLineEdit>
 
 namespace
 {
 
-class FieldAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface
+class FieldAccessible : public AccessibleText, public QAccessibleEditableTextInterface
 {
 public:
     explicit FieldAccessible(QLineEdit *lineEdit)
-        : QAccessibleWidget(lineEdit, QAccessible::EditableText), field(lineEdit)
+        : AccessibleText(lineEdit, QAccessible::EditableText), field(lineEdit)
     {
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
         if (type == QAccessible::EditableTextInterface)
             return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return AccessibleText::interface_cast(type);
     }
 
     QString text(QAccessible::Text type) const override
@@ -33,53 +28,25 @@ public:
             return field->text();
         return QAccessibleWidget::text(type);
     }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return AccessibleText::text(startOffset, endOffset);
+    }
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (type == QAccessible::Value)
             field->setText(text);
         else
-            QAccessibleWidget::setText(type, text);
+            AccessibleText::setText(type, text);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = AccessibleText::state();
         state.readOnly = field->isReadOnly();
         state.editable = !field->isReadOnly();
         state.selectableText = true;
         return state;
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return {};
-        return field->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(field->text().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::Before, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::At, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return piece(offset, boundary, TextSide::After, startOffset, endOffset);
-    }
-
-    // A field has no text attributes: one run without any covers its text.
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
@@ -102,60 +69,78 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
-            field->setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex != 0)
+            return;
+        const qsizetype length = field->text().size();
+        const int start = within(startOffset, length);
+        field->setSelection(start, within(endOffset, length) - start);
     }
     int cursorPosition() const override { return field->cursorPosition(); }
-    void setCursorPosition(int position) override { field->setCursorPosition(position); }
+    void setCursorPosition(int position) override
+    {
+        field->setCursorPosition(within(position, field->text().size()));
+    }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
-        field->setCursorPosition(endIndex);
-        field->setCursorPosition(startIndex);
-    }
-
-    // The character's box on the screen, measured from the caret, which
-    // knows how far the field has scrolled its text.
-    QRect characterRect(int offset) const override
-    {
-        const QString text = field->text();
-        if (offset < 0 || offset >= text.size())
-            return {};
-        const QFontMetrics metrics = field->fontMetrics();
-        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.x() + metrics.horizontalAdvance(text.left(offset)) -
-                      metrics.horizontalAdvance(text.left(field->cursorPosition()));
-        const QRect box(x, caret.y(), metrics.horizontalAdvance(text.mid(offset, 1)),
-                        caret.height());
-        return QRect(field->mapToGlobal(box.topLeft()), box.size());
+        const qsizetype length = field->text().size();
+        field->setCursorPosition(within(endIndex, length));
+        field->setCursorPosition(within(startIndex, length));
     }
     int offsetAtPoint(const QPoint &point) const override
     {
         return field->cursorPositionAt(field->mapFromGlobal(point));
     }
 
+    // Edits within the text only: an offset outside it changes nothing (a
+    // string would pad the gap with spaces).
     void deleteText(int startOffset, int endOffset) override
     {
-        field->setText(field->text().remove(startOffset, endOffset - startOffset));
+        const QString text = field->text();
+        if (0 <= startOffset && startOffset <= endOffset && endOffset <= text.size())
+            field->setText(QString(text).remove(startOffset, endOffset - startOffset));
     }
-    void insertText(int offset, const QString &text) override
+    void insertText(int offset, const QString &inserted) override
     {
-        field->setText(field->text().insert(offset, text));
+        const QString text = field->text();
+        if (0 <= offset && offset <= text.size())
+            field->setText(QString(text).insert(offset, inserted));
     }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
+    void replaceText(int startOffset, int endOffset, const QString &replacement) override
     {
-        field->setText(field->text().replace(startOffset, endOffset - startOffset, text));
+        const QString text = field->text();
+        if (0 <= startOffset && startOffset <= endOffset && endOffset <= text.size())
+            field->setText(
+                QString(text).replace(startOffset, endOffset - startOffset, replacement));
+    }
+
+protected:
+    QString readText() const override { return field->text(); }
+    DrawnLine drawnLine() const override { return {field->text(), field->font()}; }
+
+    // As QLineEdit draws it: control characters but the tab, the line and
+    // paragraph separators and the object replacement character as spaces.
+    QString drawnForm(const QString &text) const override
+    {
+        QString drawn = text;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            const QChar c = drawn.at(i);
+            if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+                drawn[i] = u' ';
+        }
+        return drawn;
+    }
+
+    // The line's place from the caret's, which knows how far the field has
+    // scrolled its text. QLineEdit's caret rectangle starts 5 pixels left of
+    // the caret.
+    QPointF lineOrigin() const override
+    {
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return QPointF(caret.x() + 5 - qRound(caretX(field->cursorPosition())), caret.y());
     }
 
 private:
-    // Offset -2 is the caret's, as in Qt's own interface.
-    QString piece(int offset, QAccessible::TextBoundaryType boundary, TextSide side,
-                  int *startOffset, int *endOffset) const
-    {
-        if (offset == -2)
-            offset = field->cursorPosition();
-        return textPiece(field->text(), offset, boundary, side, startOffset, endOffset);
-    }
-
     QLineEdit *field;
 };
 

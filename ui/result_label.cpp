@@ -1,7 +1,7 @@
 #include "result_label.h"
 
+#include "accessible_text.h"
 #include "aim_formulas.h"
-#include "text_boundaries.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -67,19 +67,12 @@ bool fits(const QFontMetricsF &metrics, const QString &text, qreal width)
     return metrics.horizontalAdvance(text) <= width;
 }
 
-class ResultAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class ResultAccessible : public AccessibleText
 {
 public:
     explicit ResultAccessible(ResultLabel *resultLabel)
-        : QAccessibleWidget(resultLabel, QAccessible::StaticText), label(resultLabel)
+        : AccessibleText(resultLabel, QAccessible::StaticText), label(resultLabel)
     {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     // The name is the caption and the description the unit, both set on the
@@ -90,52 +83,20 @@ public:
             return label->spokenText();
         return QAccessibleWidget::text(type);
     }
-
     QString text(int startOffset, int endOffset) const override
     {
-        return label->spokenText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(label->spokenText().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::Before, startOffset,
-                         endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::At, startOffset,
-                         endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return textPiece(label->spokenText(), offset, boundary, TextSide::After, startOffset,
-                         endOffset);
+        return AccessibleText::text(startOffset, endOffset);
     }
 
-    // Nothing of the value can be selected or scrolled through a screen reader.
-    void selection(int, int *startOffset, int *endOffset) const override
+protected:
+    QString readText() const override { return label->spokenText(); }
+    // The characters the label shows are the first of what is read; those it
+    // does not show (of a number in fewer digits, a cut text) have no box.
+    DrawnLine drawnLine() const override
     {
-        *startOffset = *endOffset = 0;
+        return {label->shownText(), label->font(), label->shownDirection()};
     }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+    QPointF lineOrigin() const override { return label->contentsRect().topLeft(); }
 
 private:
     ResultLabel *label;
@@ -236,7 +197,7 @@ void ResultLabel::refit()
 {
     const QFontMetricsF metrics(font());
     const qreal width = contentsRect().width();
-    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    direction = Qt::LayoutDirectionAuto;
     if (value) {
         shown = whole;
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
@@ -254,7 +215,7 @@ void ResultLabel::refit()
         shown = metrics.elidedText(shown, Qt::ElideRight, width);
     }
     setText(shown);
-    setTextDirection(direction);
+    applyDirection();
     setToolTip(shown == whole ? QString() : literalToolTip(bounded(whole, spokenLimit)));
 }
 
@@ -262,7 +223,7 @@ void ResultLabel::refit()
 // direction of that document's text is the number's, so that its sign and
 // exponent stand where the locale puts them while the text itself, which a
 // copy or a drag takes, holds the number alone.
-void ResultLabel::setTextDirection(Qt::LayoutDirection direction)
+void ResultLabel::applyDirection()
 {
     auto *document = findChild<QTextDocument *>();
     if (!document)

@@ -1,0 +1,264 @@
+#include "accessible_text.h"
+
+#include "text_boundaries.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace
+{
+
+// The drawn line is laid out in pieces of at most this many characters:
+// finding a character's glyphs in a layout costs time in proportion to its
+// length. A box may then be off by the kerning or joining of two characters
+// on either side of a piece's end.
+constexpr qsizetype pieceLength = 256;
+
+// Far beyond any screen; keeps a box of a huge text within int when rounded.
+constexpr qreal farthest = 1 << 24;
+
+QTextOption lineOption(bool rightToLeft)
+{
+    // Absolute left: every piece starts at its own left end, whatever its direction.
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+void layOutOneLine(QTextLayout &layout)
+{
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
+
+} // namespace
+
+// The drawn line in pieces, each with its place in the line, and the layout
+// of the piece last asked for.
+struct AccessibleText::Layout {
+    QString source; // the widget's text it was made from
+    QFont font;
+    Qt::LayoutDirection direction;
+
+    QString text; // as drawn
+    bool rightToLeft = false;
+    QList<qsizetype> starts; // each piece's first character, then the text's length
+    QList<qreal> lefts;      // each piece's left end in the line
+    qreal height = 0;
+
+    qsizetype cachedPiece = -1;
+    std::unique_ptr<QTextLayout> cached;
+};
+
+AccessibleText::AccessibleText(QWidget *widget, QAccessible::Role role)
+    : QAccessibleWidget(widget, role)
+{
+}
+
+AccessibleText::~AccessibleText() = default;
+
+void *AccessibleText::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int AccessibleText::within(int offset, qsizetype length)
+{
+    return int(std::clamp<qsizetype>(offset, 0, length));
+}
+
+QString AccessibleText::text(int startOffset, int endOffset) const
+{
+    const QString whole = readText();
+    const int start = within(startOffset, whole.size());
+    const int end = within(endOffset, whole.size());
+    return start < end ? whole.mid(start, end - start) : QString();
+}
+
+int AccessibleText::characterCount() const
+{
+    return int(readText().size());
+}
+
+QString AccessibleText::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary,
+                                         int *startOffset, int *endOffset) const
+{
+    if (offset == -2)
+        offset = cursorPosition();
+    return textPiece(readText(), offset, boundary, TextSide::Before, startOffset, endOffset);
+}
+
+QString AccessibleText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,
+                                     int *startOffset, int *endOffset) const
+{
+    if (offset == -2)
+        offset = cursorPosition();
+    return textPiece(readText(), offset, boundary, TextSide::At, startOffset, endOffset);
+}
+
+QString AccessibleText::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary,
+                                        int *startOffset, int *endOffset) const
+{
+    if (offset == -2)
+        offset = cursorPosition();
+    return textPiece(readText(), offset, boundary, TextSide::After, startOffset, endOffset);
+}
+
+QString AccessibleText::attributes(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+void AccessibleText::selection(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+}
+
+const AccessibleText::Layout &AccessibleText::layout() const
+{
+    DrawnLine drawn = drawnLine();
+    // An unchanged text is the same shared string: its data has not moved.
+    if (laidOut && laidOut->source.constData() == drawn.text.constData() &&
+        laidOut->source.size() == drawn.text.size() && laidOut->font == drawn.font &&
+        laidOut->direction == drawn.direction)
+        return *laidOut;
+
+    auto made = std::make_unique<Layout>();
+    made->text = drawnForm(drawn.text);
+    made->source = std::move(drawn.text);
+    made->font = drawn.font;
+    made->direction = drawn.direction;
+    const QString &text = made->text;
+    made->rightToLeft = drawn.direction == Qt::LayoutDirectionAuto
+                            ? text.isRightToLeft()
+                            : drawn.direction == Qt::RightToLeft;
+
+    // Pieces end between two characters, never inside a pair of surrogates
+    // or before a combining mark.
+    QList<qreal> widths;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(start + pieceLength, text.size());
+        while (end < text.size() && end > start + 1 &&
+               (text.at(end).isLowSurrogate() || text.at(end).isMark()))
+            --end;
+        QTextLayout piece(text.mid(start, end - start), made->font);
+        piece.setTextOption(lineOption(made->rightToLeft));
+        layOutOneLine(piece);
+        widths << piece.lineAt(0).naturalTextWidth();
+        made->height = std::max(made->height, piece.lineAt(0).height());
+        made->starts << start;
+        start = end;
+    }
+    made->starts << text.size();
+    if (widths.isEmpty())
+        made->height = QFontMetricsF(made->font).height();
+    // Pieces stand left to right in a left-to-right line, right to left in
+    // the other.
+    qreal left = 0;
+    made->lefts.resize(widths.size());
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const qsizetype piece = made->rightToLeft ? widths.size() - 1 - i : i;
+        made->lefts[piece] = left;
+        left += widths.at(piece);
+    }
+    laidOut = std::move(made);
+    return *laidOut;
+}
+
+const QTextLayout &AccessibleText::pieceLayout(qsizetype piece) const
+{
+    Layout &line = *laidOut;
+    if (line.cachedPiece != piece) {
+        const qsizetype start = line.starts.at(piece);
+        line.cached = std::make_unique<QTextLayout>(
+            line.text.mid(start, line.starts.at(piece + 1) - start), line.font);
+        line.cached->setTextOption(lineOption(line.rightToLeft));
+        layOutOneLine(*line.cached);
+        line.cachedPiece = piece;
+    }
+    return *line.cached;
+}
+
+qreal AccessibleText::caretX(int position) const
+{
+    const Layout &line = layout();
+    if (line.text.isEmpty())
+        return 0;
+    const int at = within(position, line.text.size());
+    // The piece that holds the character after the caret, or the last one.
+    qsizetype piece =
+        std::upper_bound(line.starts.begin(), line.starts.end() - 1, at) - line.starts.begin() - 1;
+    piece = std::clamp<qsizetype>(piece, 0, line.lefts.size() - 1);
+    return line.lefts.at(piece) +
+           pieceLayout(piece).lineAt(0).cursorToX(int(at - line.starts.at(piece)));
+}
+
+qreal AccessibleText::lineHeight() const
+{
+    return layout().height;
+}
+
+// The character's box in the drawn line: the box of its glyphs, both halves
+// of a pair of surrogates alike; a null box when the line does not hold it.
+QRectF AccessibleText::boxInLine(int offset) const
+{
+    const Layout &line = layout();
+    if (offset < 0 || offset >= line.text.size())
+        return {};
+    qsizetype at = offset;
+    qsizetype length = 1;
+    if (line.text.at(at).isLowSurrogate() && at > 0 && line.text.at(at - 1).isHighSurrogate())
+        --at;
+    if (line.text.at(at).isHighSurrogate() && at + 1 < line.text.size() &&
+        line.text.at(at + 1).isLowSurrogate())
+        length = 2;
+    const qsizetype piece =
+        std::upper_bound(line.starts.begin(), line.starts.end(), at) - line.starts.begin() - 1;
+    const QTextLayout &layout = pieceLayout(piece);
+    const int local = int(at - line.starts.at(piece));
+    QRectF glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns(local, int(length)))
+        glyphs |= run.boundingRect();
+    const QTextLine textLine = layout.lineAt(0);
+    const qreal left = glyphs.isNull() ? textLine.cursorToX(local) : glyphs.left();
+    return QRectF(line.lefts.at(piece) + left, 0, glyphs.width(), line.height);
+}
+
+QRect AccessibleText::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= characterCount())
+        return {};
+    const QRectF inLine = boxInLine(offset);
+    if (inLine.isNull())
+        return {};
+    const QPointF origin = lineOrigin();
+    const QRectF box(std::clamp(origin.x() + inLine.x(), -farthest, farthest), origin.y(),
+                     std::min(inLine.width(), farthest), inLine.height());
+    return box.toAlignedRect().translated(widget()->mapToGlobal(QPoint(0, 0)));
+}
+
+int AccessibleText::offsetAtPoint(const QPoint &point) const
+{
+    const QPointF inLine = QPointF(widget()->mapFromGlobal(point)) - lineOrigin();
+    const qsizetype shown = std::min<qsizetype>(characterCount(), layout().text.size());
+    if (inLine.y() < 0 || inLine.y() >= lineHeight())
+        return -1;
+    for (int offset = 0; offset < shown && offset < pieceLength; ++offset) {
+        const QRectF box = boxInLine(offset);
+        if (inLine.x() >= box.left() && inLine.x() < box.right())
+            return offset;
+    }
+    return -1;
+}
