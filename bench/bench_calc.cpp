@@ -4,6 +4,13 @@
 // shown window with a huge text in its height field: a press, a repaint of the
 // high-beam result and a repaint of the whole window. The window is driven
 // only through its controls' object names, as its tests drive it.
+//
+//   bench_calc [BENCHMARK OPTIONS]
+//   bench_calc --repeat press|conversions N
+//
+// The second form runs N standard-slope presses, or N times their four
+// conversions alone, in one function of its own (repeatedPresses,
+// repeatedConversions) and nothing else, for callgrind to count.
 
 #include "calculate_aim.h"
 #include "form1.h"
@@ -17,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,10 +50,12 @@ void calculate(benchmark::State &state, const AimFields &fields)
 }
 
 // A car 300 cm from the wall with its headlamps 65 cm above the ground.
+const AimFields standardSlopeFields{QStringLiteral("300"), QStringLiteral("65"), QString(),
+                                    AimMethod::StandardSlope};
+
 void BM_CalculateAim_StandardSlope(benchmark::State &state)
 {
-    calculate(state,
-              {QStringLiteral("300"), QStringLiteral("65"), QString(), AimMethod::StandardSlope});
+    calculate(state, standardSlopeFields);
 }
 BENCHMARK(BM_CalculateAim_StandardSlope)
     ->ComputeStatistics("min", least)
@@ -53,15 +64,14 @@ BENCHMARK(BM_CalculateAim_StandardSlope)
 // What the standard-slope press above cannot do without: its four conversions
 // through a locale built beforehand with the options toNumber and toText use,
 // two texts to numbers and its two results to texts.
-void BM_ConversionsAlone_StandardSlope(benchmark::State &state)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    const QString height = QStringLiteral("65");
-    const QString distance = QStringLiteral("300");
-    const double lowBeam = 65 - 300 * SlopeDrop / SlopeRun;
-    const double reach = 65 * SlopeRun / SlopeDrop;
-    for (auto _ : state) {
+struct Conversions {
+    Conversions()
+    {
+        locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    }
+
+    void run() const
+    {
         bool ok = false;
         double h = locale.toDouble(height, &ok);
         benchmark::DoNotOptimize(h);
@@ -74,10 +84,38 @@ void BM_ConversionsAlone_StandardSlope(benchmark::State &state)
         QString reachText = locale.toString(reach, 'g', 6);
         benchmark::DoNotOptimize(reachText);
     }
+
+    QLocale locale;
+    const QString height = QStringLiteral("65");
+    const QString distance = QStringLiteral("300");
+    const double lowBeam = 65 - 300 * SlopeDrop / SlopeRun;
+    const double reach = 65 * SlopeRun / SlopeDrop;
+};
+
+void BM_ConversionsAlone_StandardSlope(benchmark::State &state)
+{
+    const Conversions conversions;
+    for (auto _ : state)
+        conversions.run();
 }
 BENCHMARK(BM_ConversionsAlone_StandardSlope)
     ->ComputeStatistics("min", least)
     ->Unit(benchmark::kMicrosecond);
+
+// The two loops that callgrind counts, each in a function of its own.
+[[gnu::noinline]] void repeatedPresses(long times)
+{
+    for (long i = 0; i < times; ++i) {
+        AimOutcome outcome = calculateAim(standardSlopeFields);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+[[gnu::noinline]] void repeatedConversions(const Conversions &conversions, long times)
+{
+    for (long i = 0; i < times; ++i)
+        conversions.run();
+}
 
 // The same car, aimed for a low beam that reaches 4000 cm.
 void BM_CalculateAim_RequiredReach(benchmark::State &state)
@@ -231,6 +269,20 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(userNumberLocale()); // as the program does
+
+    if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0) {
+        const long times = std::atol(argv[3]);
+        if (std::strcmp(argv[2], "press") == 0) {
+            repeatedPresses(times);
+            return 0;
+        }
+        if (std::strcmp(argv[2], "conversions") == 0) {
+            const Conversions conversions;
+            repeatedConversions(conversions, times);
+            return 0;
+        }
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

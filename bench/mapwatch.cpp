@@ -23,7 +23,10 @@
 //
 // After the paint it waits --settle-ms (default 300), then sends SIGINT to the
 // program's process group. When the command is /usr/bin/time, time ignores
-// SIGINT, the program ends and time still writes its report. Prints one line:
+// SIGINT, the program ends and time still writes its report. SIGINT and SIGQUIT
+// are set back to their default in the child, whatever this client inherited,
+// so the program ends on SIGINT even when the benchmark runs in the
+// background, where the shell starts its children with both ignored. Prints one line:
 // the milliseconds to the map, the milliseconds to the first paint, and the
 // window's width and height in pixels.
 // Exits 0 on a measurement, 1 on a timeout or an early exit of the program,
@@ -244,6 +247,10 @@ int main(int argc, char **argv)
         return 2;
     }
     if (child == 0) {
+        // A script started in the background hands its children SIGINT and
+        // SIGQUIT ignored; the program must end on the SIGINT sent below.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGQUIT, SIG_DFL);
         ::setpgid(0, 0);
         ::close(xcb_get_file_descriptor(connection));
         ::execvp(options.command[0], options.command);

@@ -1,9 +1,10 @@
 // Velarin's window content without velarin's logic: the same 26 controls with
-// the same captions at the same places, and the diagram lines, in plain Qt
-// widgets, built from the window's own layout tables, but no car picture, no
-// caption measuring or scale search, no result labels, no key checks, no
-// accessibility or translations. The start-up benchmark measures velarin
-// against it, beside the one-caption baseline.
+// the same captions at the same places, the diagram lines and the car, in
+// plain Qt widgets, built from the window's own layout tables and the car's
+// compiled pixels, drawn as the window draws it (the same size, scaling and
+// device pixel ratio); but no caption measuring or scale search, no result
+// labels, no key checks, no accessibility or translations. The start-up
+// benchmark measures velarin against it, beside the one-caption baseline.
 //
 //   velarin-same-content [WIDTH HEIGHT]
 //
@@ -12,11 +13,13 @@
 // pixels by WIDTH / 7350, as velarin scales them.
 
 #include "form1_layout.h"
+#include "picture_pixels.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -29,7 +32,7 @@ namespace
 class Window : public QWidget
 {
 public:
-    explicit Window(double scale) : scale(scale)
+    explicit Window(double pixelsPerTwip) : scale(pixelsPerTwip)
     {
         for (const ControlRow &row : controlRows) {
             const QString text = QString::fromUtf8(row.text);
@@ -58,6 +61,7 @@ public:
             if (row.kind == Kind::Picture) {
                 control->setBackgroundRole(QPalette::Base);
                 control->setAutoFillBackground(true);
+                picture = static_cast<QLabel *>(control);
             }
             if (row.flags & RedText) {
                 QPalette palette = control->palette();
@@ -73,6 +77,7 @@ public:
             if (std::string_view(row.name) == "Text1")
                 control->setFocus();
         }
+        showCar();
         setFixedSize(px(clientWidth), px(clientHeight));
     }
 
@@ -90,7 +95,27 @@ protected:
 private:
     int px(int twips) const { return qRound(twips * scale); }
 
+    // The car as velarin shows it: its compiled pixels at the window's scale
+    // and the screen's pixel density, scaled down from the smallest picture
+    // at least as large.
+    void showCar()
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
+        const PicturePixels *source =
+            std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
+                         [&](const PicturePixels &p) { return p.width >= size.width(); });
+        QImage car = pictureImage(*source);
+        if (car.size() != size)
+            car = car.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap pixmap = QPixmap::fromImage(car);
+        releasePicturePages();
+        pixmap.setDevicePixelRatio(ratio);
+        picture->setPixmap(pixmap);
+    }
+
     double scale; // pixels per twip
+    QLabel *picture = nullptr;
 };
 
 } // namespace

@@ -43,27 +43,36 @@ bool isInvisible(char16_t u)
     return (u >= 0x200B && u <= 0x200D) || u == 0x2060 || u == 0xFEFF || u == 0x00AD;
 }
 
-// The text with full-width forms folded and invisible characters dropped.
-QString plainText(QString text)
+// Whether plainText keeps a unit as it is. Every unit it folds or drops lies
+// at U+00AD or above, so ASCII digits, signs and points pass in one comparison.
+bool staysPlain(char16_t u)
 {
-    // Most texts need no change: look through at(), which leaves the shared
-    // text alone, and copy it once at the first unit that changes.
+    return u < 0x00AD || (!isInvisible(u) && folded(u) == u);
+}
+
+// Where the first unit that plainText changes stands, or the text's size.
+qsizetype firstChange(QStringView text)
+{
+    const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
-    while (i < size && !isInvisible(text.at(i).unicode()) &&
-           folded(text.at(i).unicode()) == text.at(i).unicode())
+    while (i < size && staysPlain(units[i]))
         ++i;
-    if (i == size)
-        return text;
-    QChar *units = text.data();
-    qsizetype kept = i;
-    for (; i < size; ++i) {
-        const char16_t u = units[i].unicode();
+    return i;
+}
+
+// The text with full-width forms folded and invisible characters dropped,
+// from its first unit that changes on.
+QString plainText(QStringView text, qsizetype from)
+{
+    QString plain = text.left(from).toString();
+    plain.reserve(text.size());
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if (!isInvisible(u))
-            units[kept++] = QChar(folded(u));
+            plain.append(QChar(folded(u)));
     }
-    text.truncate(kept);
-    return text;
+    return plain;
 }
 
 // The text with the locale's own signs and exponent symbol in the plain forms
@@ -89,6 +98,31 @@ std::optional<QString> withPlainSymbols(QString text, const QLocale &numbers)
     if (!replaced)
         return std::nullopt;
     return text;
+}
+
+// The text read with the locale's own symbols in their plain forms; sets ok
+// to false when it holds none of them. Kept out of line: few texts need it,
+// and the common reading stays small without it.
+Q_NEVER_INLINE double readWithPlainSymbols(QStringView plain, const QLocale &numbers, bool *ok)
+{
+    *ok = false;
+    const std::optional<QString> retried = withPlainSymbols(plain.toString(), numbers);
+    return retried ? numbers.toDouble(*retried, ok) : 0;
+}
+
+// A plain text as the locale reads it, once more with the locale's own symbols
+// in their plain forms when it refuses it as it stands (QLocale 6.8 reads some
+// own forms that 6.4 refuses, and refuses "E" where its symbol is another).
+// QLocale reads "nan" and "inf" as numbers; a length never is one.
+std::optional<double> readPlain(QStringView plain, const QLocale &numbers)
+{
+    bool ok = false;
+    double value = numbers.toDouble(plain, &ok);
+    if (!ok)
+        value = readWithPlainSymbols(plain, numbers, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 AimValue failure(AimFailure why)
@@ -141,20 +175,11 @@ const QLocale &numberLocale()
 
 std::optional<double> toNumber(const QString &text, const QLocale &numbers)
 {
-    // A text that QLocale refuses as it stands is read once more with the
-    // locale's own symbols in their plain forms (QLocale 6.8 reads some own
-    // forms that 6.4 refuses, and refuses "E" where its symbol is another).
-    const QString plain = plainText(text);
-    bool ok = false;
-    double value = numbers.toDouble(plain, &ok);
-    if (!ok) {
-        if (const std::optional<QString> retried = withPlainSymbols(plain, numbers))
-            value = numbers.toDouble(*retried, &ok);
-    }
-    // QLocale reads "nan" and "inf" as numbers; a length never is one.
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    // Most texts need no change and are read as they stand, without a copy.
+    const qsizetype change = firstChange(text);
+    if (change == text.size())
+        return readPlain(text, numbers);
+    return readPlain(plainText(text, change), numbers);
 }
 
 std::optional<double> toNumber(const QString &text)

@@ -18,11 +18,12 @@ constexpr FailureWords failureWords[] = {
     {AimFailure::BeyondDoubleRange, u"结果超出范围"},
 };
 
-AimOutcome failedWith(AimOutcome outcome, AimFailure why)
+// Marks the outcome as ended by a failure, in place: every path returns the one
+// outcome, which is then built where the caller receives it, without a copy.
+void fail(AimOutcome &outcome, AimFailure why)
 {
     outcome.failed = true;
     outcome.failure = why;
-    return outcome;
 }
 
 } // namespace
@@ -42,13 +43,17 @@ AimOutcome calculateAim(const AimFields &fields)
     const QLocale &numbers = numberLocale(); // one locale for the whole press
     const LowBeam result =
         lowBeam(fields.method, fields.heightText, fields.distanceText, fields.reachText, numbers);
-    if (!result.height)
-        return failedWith(outcome, *result.height.failure);
+    if (!result.height) {
+        fail(outcome, *result.height.failure);
+        return outcome;
+    }
     if (fields.method == AimMethod::StandardSlope) {
         // Fails only when the reach of a huge height leaves the double range;
         // then neither low-beam text is shown, as for a failed height.
-        if (!*result.reach)
-            return failedWith(outcome, *result.reach->failure);
+        if (!*result.reach) {
+            fail(outcome, *result.reach->failure);
+            return outcome;
+        }
         outcome.lowBeamReachText = toText(result.reach->value, numbers);
     } else {
         outcome.lowBeamReachText = fields.reachText;

@@ -65,6 +65,25 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
     fail "the metainfo does not launch $app_id.desktop"
 grep -q "<binary>$(key Exec)</binary>" "$metainfo" || fail "the metainfo does not provide $(key Exec)"
 
+# Software centres show the AppStream name and summary, menus the desktop
+# entry's name and comment: the same in English and in Chinese.
+python3 - "$metainfo" "$desktop" <<'EOF' || fail "the metainfo's names and summaries are not the desktop entry's"
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+root = ET.parse(sys.argv[1]).getroot()
+entry = dict(re.findall(r"^([^#=\s][^=]*)=(.*)$", open(sys.argv[2], encoding="utf-8").read(), re.M))
+for tag, key in (("name", "Name"), ("summary", "Comment")):
+    for language, suffix in ((None, ""), ("zh_CN", "[zh_CN]"), ("zh-CN", "[zh_CN]")):
+        texts = [e.text for e in root.findall(tag) if e.get(lang) == language]
+        if texts != [entry.get(key + suffix)]:
+            print(f"<{tag}> {language or 'untranslated'}: {texts}, the desktop entry's "
+                  f"{key}{suffix}: {entry.get(key + suffix)!r}")
+            sys.exit(1)
+EOF
+
 # The newest AppStream release is this version, on the day of the changelog's
 # latest entry, which is this version too.
 zcat "$prefix/share/doc/velarin/changelog.gz" >"$work/changelog"

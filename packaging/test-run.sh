@@ -70,11 +70,13 @@ poll_until 100 test -S "$runtime/wayland-velarin" || fail "weston did not start 
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-velarin QT_QPA_PLATFORM=wayland \
     WAYLAND_DEBUG=1 "$prefix/bin/velarin" >"$work/wayland-protocol.txt" 2>&1 &
 app_pid=$!
-shown_app_id() { sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$/\1/p' "$work/wayland-protocol.txt"; }
+# libwayland 1.21 writes "xdg_toplevel@14.set_app_id(...)", 1.23 "xdg_toplevel#14.".
+shown_app_id() { sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)")$/\1/p' "$work/wayland-protocol.txt"; }
 has_app_id() { [ -n "$(shown_app_id)" ]; }
 poll_until 200 has_app_id || {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland before it showed a window"
-    fail "the program gave weston no app id within 20 s"
+    fail "the program gave weston no app id within 20 s; its protocol ends in:" \
+        "$(grep -m5 -e app_id -e xdg_toplevel "$work/wayland-protocol.txt" || tail -n5 "$work/wayland-protocol.txt")"
 }
 [ "$(shown_app_id)" = "$app_id" ] ||
     fail "on Wayland the window's app id is \"$(shown_app_id)\", its desktop entry $app_id.desktop"

@@ -12,12 +12,41 @@ install_missing() {
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Another package manager (unattended upgrades, a software centre) may be
+    # at work: both steps wait up to ten minutes for it and say so.
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
+    apt_update "${apt[@]}"
+    echo "apt-get install waits up to 10 minutes for another package manager's lock"
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# apt_update APT_GET...: runs APT_GET update, and while another package manager
+# updates the package lists, waits for it (up to ten minutes), saying so: apt
+# waits for dpkg's lock by itself (DPkg::Lock::Timeout), not for the lists'.
+apt_update() {
+    local errors waited=0
+    errors=$(mktemp)
+    until "$@" update 2>"$errors"; do
+        if ! grep -q '^E: Could not get lock' "$errors" || [ "$waited" -ge 600 ]; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        [ "$waited" -gt 0 ] || echo "Waiting for another package manager, which holds apt's lists:" \
+            "$(grep -m1 '^E: Could not get lock' "$errors")"
+        sleep 5
+        waited=$((waited + 5))
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
 }
 
 # What building the program needs, and a font for its Chinese captions.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-wqy-microhei qt6-translations-l10n)
+
+# What CPack needs to build the Debian package (scripts/package.sh):
+# dpkg-shlibdeps for its dependencies and file to find the programs in it.
+package_packages=(dpkg-dev file)
 
 # What the tests need: the desktop entry and AppStream checkers, dpkg-shlibdeps
 # and lintian for the .deb, man to check the manual pages, an X server with a

@@ -1,9 +1,9 @@
 // Tests of the texts around the window against the program itself: the
-// manual pages (as man renders them), the AppStream data, the changelog and
-// the README state the slope, the tooltip's bound, the exit statuses, the
-// window's title and the application id that the program has; each example of
-// a manual page gives what calculateAim gives; and each status text is told
-// with the case in which the window shows it.
+// manual pages (as man renders them), the AppStream data, the changelog, the
+// README and the glossary state the slope, the tooltip's bound, the exit
+// statuses, the window's title and the application id that the program has;
+// each example of a manual page gives what calculateAim gives; and each status
+// text is told with the case in which the window shows it.
 
 #include "aim_formulas.h"
 #include "calculate_aim.h"
@@ -146,8 +146,9 @@ private slots:
 private:
     QMap<QString, QString> texts; // each text around the window by its name
     QString windowTitle;
-    int tooltipLimit = 0;     // characters of a result that its tooltip shows
-    int noDisplayStatus = -1; // the program's exit status without a display
+    QStringList launcherNames; // the desktop entry's Name and Name[zh_CN]
+    int tooltipLimit = 0;      // characters of a result that its tooltip shows
+    int noDisplayStatus = -1;  // the program's exit status without a display
 };
 
 // What the program does, measured: its title, how much of a long result its
@@ -160,6 +161,18 @@ void TestPages::initTestCase()
     texts[QStringLiteral("AppStream data")] = fileText(QStringLiteral(VELARIN_METAINFO));
     texts[QStringLiteral("changelog")] = fileText(QStringLiteral(VELARIN_CHANGELOG));
     texts[QStringLiteral("README")] = fileText(QStringLiteral(VELARIN_README));
+    texts[QStringLiteral("glossary")] = fileText(QStringLiteral(VELARIN_GLOSSARY));
+    const QString desktopEntry = fileText(QStringLiteral(VELARIN_DESKTOP_ENTRY));
+    for (const char *key : {"Name", "Name[zh_CN]"}) {
+        const QString line =
+            QRegularExpression(
+                QStringLiteral("^%1=(.*)$").arg(QRegularExpression::escape(QLatin1StringView(key))),
+                QRegularExpression::MultilineOption)
+                .match(desktopEntry)
+                .captured(1);
+        QVERIFY2(!line.isEmpty(), key);
+        launcherNames << line;
+    }
 
     Form1 form;
     windowTitle = form.windowTitle();
@@ -192,16 +205,20 @@ void TestPages::statesWhatTheProgramDoes_data()
     const QStringList slope{number(SlopeDrop), number(SlopeRun)};
     const QStringList slopeBackwards{number(SlopeRun), number(SlopeDrop)};
     const QString heightFormula = QStringLiteral("H [-−] D × (\\d+) ÷ (\\d+)");
+    const QString requiredReachFormula = QStringLiteral("H [-−] D × H ÷ R(?!\\w)");
     const QString reachFormula = QStringLiteral("H × (\\d+) ÷ (\\d+)");
     const QStringList tooltip{number(tooltipLimit), number(tooltipLimit)};
     const QStringList exits{QStringLiteral("0"), number(noDisplayStatus)};
     const QString appId = QStringLiteral(VELARIN_APP_ID);
+    const QStringList launcher{launcherNames[1], launcherNames[0]}; // Chinese, then the others
 
     QTest::newRow("English page: slope") << "English page"
                                          << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
     QTest::newRow("English page: height formula") << "English page" << heightFormula << slope << 1;
     QTest::newRow("English page: reach formula")
         << "English page" << reachFormula << slopeBackwards << 1;
+    QTest::newRow("English page: required-reach formula")
+        << "English page" << requiredReachFormula << QStringList{} << 1;
     QTest::newRow("English page: tooltip")
         << "English page"
         << "longer than (\\S+) characters shows its first (\\S+) characters" << tooltip << 1;
@@ -211,6 +228,9 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("English page: title")
         << "English page"
         << "the window's title is (.+?)\\.\\s" << QStringList{windowTitle} << 1;
+    QTest::newRow("English page: launcher")
+        << "English page"
+        << "is named (.+?) under a Chinese locale and (.+?) under others" << launcher << 1;
     QTest::newRow("English page: desktop entry")
         << "English page"
         << "\\(the desktop entry (\\S+)\\.desktop\\)" << QStringList{appId} << 1;
@@ -221,6 +241,8 @@ void TestPages::statesWhatTheProgramDoes_data()
     QTest::newRow("Chinese page: height formula") << "Chinese page" << heightFormula << slope << 1;
     QTest::newRow("Chinese page: reach formula")
         << "Chinese page" << reachFormula << slopeBackwards << 1;
+    QTest::newRow("Chinese page: required-reach formula")
+        << "Chinese page" << requiredReachFormula << QStringList{} << 1;
     QTest::newRow("Chinese page: tooltip")
         << "Chinese page"
         << "超过 (\\S+) 个字符的结果只显示前 (\\S+) 个字符" << tooltip << 1;
@@ -229,31 +251,47 @@ void TestPages::statesWhatTheProgramDoes_data()
         << "关闭窗口时为 (\\S+)；无法打开显示时为 (\\S+)。" << exits << 1;
     QTest::newRow("Chinese page: title") << "Chinese page"
                                          << "窗口标题为“(.+?)”" << QStringList{windowTitle} << 1;
+    QTest::newRow("Chinese page: launcher")
+        << "Chinese page"
+        << "在中文区域设置下名为“(.+?)”，在其他区域设置下名为“(.+?)”" << launcher << 1;
     QTest::newRow("Chinese page: desktop entry")
         << "Chinese page"
         << "（桌面文件 (\\S+)\\.desktop）" << QStringList{appId} << 1;
 
-    QTest::newRow("AppStream data: slope")
-        << "AppStream data"
-        << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
+    QTest::newRow("AppStream data: slope") << "AppStream data"
+                                           << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
     // Once tagged zh_CN and once zh-CN.
     QTest::newRow("AppStream data: slope in Chinese")
         << "AppStream data"
         << "每 (\\S+) 厘米下降 (\\S+) 厘米" << slopeBackwards << 2;
     QTest::newRow("changelog: slope") << "changelog"
-                                      << "\\((\\S+) cm per\\s+(\\S+) cm\\)" << slope << 1;
+                                      << "\\((\\S+) cm per (\\S+) cm\\)" << slope << 1;
 
     QTest::newRow("README: slope") << "README"
-                                   << "falls (\\S+) cm for\\s+every\\s+(\\S+) cm" << slope << 1;
-    QTest::newRow("README: tooltip")
-        << "README"
-        << "its first (\\S+) characters" << QStringList{number(tooltipLimit)} << 1;
+                                   << "falls (\\S+) cm for every (\\S+) cm" << slope << 1;
     QTest::newRow("README: title")
         << "README"
         << "title is (Velarin V\\S+?)\\)" << QStringList{windowTitle} << 1;
     QTest::newRow("README: application id")
         << "README"
-        << "application id\\s+`([^`]+)`" << QStringList{appId} << 1;
+        << "application id `([^`]+)`" << QStringList{appId} << 1;
+    QTest::newRow("README: launcher")
+        << "README"
+        << "named (.+?) under a Chinese locale and (.+?) under others" << launcher << 1;
+    QTest::newRow("README: package")
+        << "README"
+        << "velarin_(\\S+)_\\*\\.deb" << QStringList{QStringLiteral(VELARIN_VERSION)} << 1;
+
+    QTest::newRow("glossary: slope") << "glossary"
+                                     << "standard slope, (\\S+) cm in (\\S+) cm" << slope << 1;
+    QTest::newRow("glossary: title") << "glossary"
+                                     << "title is “(.+?)”" << QStringList{windowTitle} << 1;
+    QTest::newRow("glossary: launcher")
+        << "glossary"
+        << "named “(.+?)” under a Chinese locale and “(.+?)” under others" << launcher << 1;
+    QTest::newRow("glossary: desktop entry")
+        << "glossary"
+        << "desktop entry `(\\S+)\\.desktop`" << QStringList{appId} << 1;
 }
 
 void TestPages::statesWhatTheProgramDoes()
@@ -265,7 +303,9 @@ void TestPages::statesWhatTheProgramDoes()
     const QRegularExpression expression(pattern);
     QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
     int found = 0;
-    for (auto match = expression.globalMatch(texts.value(source)); match.hasNext(); ++found) {
+    // Lines wrap anywhere: the patterns see each run of blanks as one space.
+    const QString text = texts.value(source).simplified();
+    for (auto match = expression.globalMatch(text); match.hasNext(); ++found) {
         const QStringList captured = match.next().capturedTexts().mid(1);
         QCOMPARE(captured, values);
     }

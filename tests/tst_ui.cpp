@@ -3,6 +3,7 @@
 // and a look at the pixels of the drawn window.
 
 #include "aim_formulas.h"
+#include "calculate_aim.h"
 #include "form1.h"
 #include "form1_layout.h"
 #include "result_label.h"
@@ -734,7 +735,6 @@ void TestUi::checksInputMethodCommits()
 
 void TestUi::checksCommitsAsTheFieldTakesThem_data()
 {
-    QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("selectionStart"); // -1 for none
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<int>("replacementStart");
@@ -743,31 +743,25 @@ void TestUi::checksCommitsAsTheFieldTakesThem_data()
     QTest::addColumn<int>("boxes");
     QTest::addColumn<QString>("after");
 
-    const int unlimited = std::numeric_limits<int>::max();
     // "123", cursor at its end.
     QTest::newRow("replacing the character before the cursor")
-        << unlimited << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
+        << -1 << 0 << -1 << 1 << "ab" << 2 << "12ab";
     QTest::newRow("commit over a selection with a replacement")
-        << 4 << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
-    QTest::newRow("limit leaves room for one character")
-        << 4 << -1 << 0 << 0 << 0 << "ab" << 1 << "123a";
+        << 2 << 1 << -1 << 1 << "ab" << 2 << "1ab";
     QTest::newRow("replacement beyond the start of the text")
-        << 4 << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
-    QTest::newRow("no room at all") << 3 << -1 << 0 << 0 << 0 << "a" << 0 << "123";
+        << -1 << 0 << -9 << 2 << "abc" << 3 << "abc3";
 }
 
-// A commit's characters are checked as the field takes them: after it drops
-// the selection and the replacement range, up to its length limit.
+// A commit's characters are all checked, whatever selection and replacement
+// range it takes the place of: a field without a length limit takes them all.
 void TestUi::checksCommitsAsTheFieldTakesThem()
 {
-    QFETCH(int, maxLength);
     QFETCH(int, selectionStart);
     QFETCH(int, selectionLength);
     QFETCH(int, replacementStart);
     QFETCH(int, replacementLength);
     QFETCH(QString, commit);
     QLineEdit *edit = field("Text1");
-    edit->setMaxLength(maxLength);
     edit->setText(QStringLiteral("123"));
     if (selectionStart >= 0)
         edit->setSelection(selectionStart, selectionLength);
@@ -940,7 +934,9 @@ void TestUi::namesControlsForScreenReaders()
 }
 
 // Each result reads as its caption, its value and its unit; after a press the
-// notification says the three results, or the status when there is one.
+// window announces the three results, or the status when there is one (under
+// Qt 6.4 through the announcer shown anew, under 6.8 as an announcement event;
+// the announcer's name holds it either way).
 void TestUi::exposesResultsAndAnnouncesThem()
 {
     const auto value = [&](const char *name) {
@@ -1084,6 +1080,8 @@ void TestUi::answersTextPieces()
     QTEST(piece, "piece");
     QTEST(start, "start");
     QTEST(end, "end");
+    // The text of the piece's range is the piece.
+    QCOMPARE(accessible->text(start, end), piece);
 
     // One run without attributes covers the text, so that a screen reader
     // splitting the text by runs keeps every character.
@@ -1788,6 +1786,14 @@ void TestUi::fitsCaptionsAtFontSize()
         const QWidget *widget = control<QWidget>(name);
         QVERIFY2(widget->sizeHint().width() <= widget->width(), name);
     }
+    // Every text the status line can show stands on its one line, though the
+    // window measures them only after its first paint.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QLabel *status = control<QLabel>("Label11");
+    for (const QString &text : statusTexts())
+        QVERIFY2(QFontMetricsF(status->font()).horizontalAdvance(text) <= status->width(),
+                 qPrintable(text));
     const double scale = form->pixelsPerTwip();
     QVERIFY(scale >= 1.0 / 15);
     QVERIFY(form->width() >= qRound(standardSize.width() * factor * 0.9));

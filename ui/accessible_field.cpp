@@ -22,16 +22,6 @@ public:
         return AccessibleText::interface_cast(type);
     }
 
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return field->text();
-        return QAccessibleWidget::text(type);
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return AccessibleText::text(startOffset, endOffset);
-    }
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (type == QAccessible::Value)
@@ -114,7 +104,8 @@ public:
     }
 
 protected:
-    QString readText() const override { return field->text(); }
+    QString valueText() const override { return field->text(); }
+    int caretOffset() const override { return field->cursorPosition(); }
     DrawnLine drawnLine() const override { return {field->text(), field->font()}; }
 
     // As QLineEdit draws it: control characters but the tab, the line and

@@ -72,6 +72,13 @@ void *AccessibleText::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString AccessibleText::text(QAccessible::Text type) const
+{
+    if (type == QAccessible::Value)
+        return valueText();
+    return QAccessibleWidget::text(type);
+}
+
 int AccessibleText::within(int offset, qsizetype length)
 {
     return int(std::clamp<qsizetype>(offset, 0, length));
@@ -79,7 +86,7 @@ int AccessibleText::within(int offset, qsizetype length)
 
 QString AccessibleText::text(int startOffset, int endOffset) const
 {
-    const QString whole = readText();
+    const QString whole = valueText();
     const int start = within(startOffset, whole.size());
     const int end = within(endOffset, whole.size());
     return start < end ? whole.mid(start, end - start) : QString();
@@ -87,31 +94,33 @@ QString AccessibleText::text(int startOffset, int endOffset) const
 
 int AccessibleText::characterCount() const
 {
-    return int(readText().size());
+    return int(valueText().size());
 }
 
 QString AccessibleText::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary,
                                          int *startOffset, int *endOffset) const
 {
-    if (offset == -2)
-        offset = cursorPosition();
-    return textPiece(readText(), offset, boundary, TextSide::Before, startOffset, endOffset);
+    return piece(offset, boundary, TextSide::Before, startOffset, endOffset);
 }
 
 QString AccessibleText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,
                                      int *startOffset, int *endOffset) const
 {
-    if (offset == -2)
-        offset = cursorPosition();
-    return textPiece(readText(), offset, boundary, TextSide::At, startOffset, endOffset);
+    return piece(offset, boundary, TextSide::At, startOffset, endOffset);
 }
 
 QString AccessibleText::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary,
                                         int *startOffset, int *endOffset) const
 {
+    return piece(offset, boundary, TextSide::After, startOffset, endOffset);
+}
+
+QString AccessibleText::piece(int offset, QAccessible::TextBoundaryType boundary, TextSide side,
+                              int *startOffset, int *endOffset) const
+{
     if (offset == -2)
-        offset = cursorPosition();
-    return textPiece(readText(), offset, boundary, TextSide::After, startOffset, endOffset);
+        offset = caretOffset();
+    return textPiece(valueText(), offset, boundary, side, startOffset, endOffset);
 }
 
 QString AccessibleText::attributes(int, int *startOffset, int *endOffset) const

@@ -9,6 +9,8 @@
 // draws and where that line stands; a field adds its caret, selection and
 // editing.
 
+#include "text_boundaries.h"
+
 #include <QAccessibleWidget>
 #include <QFont>
 #include <QList>
@@ -25,14 +27,17 @@ public:
     ~AccessibleText() override;
 
     void *interface_cast(QAccessible::InterfaceType type) override;
+    // The value is the text screen readers read.
+    QString text(QAccessible::Text type) const override;
 
     // The characters from startOffset up to endOffset, both taken within the
     // text; none when the start does not come before the end.
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
 
-    // Offset -1 is the end of the text and -2 the caret; an offset beyond the
-    // text gives an empty piece at -1, -1.
+    // The pieces at, before and after an offset (textPiece, since Qt's own
+    // answer can hang). Offset -1 is the end of the text and -2 the caret;
+    // an offset beyond the text gives an empty piece at -1, -1.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
@@ -61,8 +66,11 @@ public:
     void scrollToSubstring(int, int) override {}
 
 protected:
-    // The text screen readers read.
-    virtual QString readText() const = 0;
+    // The text screen readers read as the widget's value.
+    virtual QString valueText() const = 0;
+    // The offset that -2 stands for in a request for a piece: the caret's where
+    // there is one; a text without a caret leaves -2, an offset out of range.
+    virtual int caretOffset() const { return -2; }
 
     // The line the widget draws: its text as the widget holds it (a copy that
     // shares the widget's, so that an unchanged text is known without
@@ -87,6 +95,9 @@ protected:
     qreal lineHeight() const;
 
 private:
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, TextSide side,
+                  int *startOffset, int *endOffset) const;
+
     struct Layout;
     const Layout &layout() const;
     const QTextLayout &pieceLayout(qsizetype piece) const;

@@ -8,6 +8,7 @@
 #include "result_label.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
@@ -19,13 +20,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTranslator>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -54,16 +55,62 @@ public:
     using QLineEdit::keyPressEvent;
 };
 
-QSize oneLineSize(const QFontMetrics &metrics, const QStringList &texts)
+// The key probe's accessible interface: never valid, so that Qt gives none of
+// the probe's events to a screen reader (they would come from a field in no
+// window).
+class SilentAccessible : public QAccessibleWidget
 {
-    QSize size;
-    for (const QString &text : texts)
-        size = size.expandedTo(
-            metrics.boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text).size());
-    return size;
-}
+public:
+    explicit SilentAccessible(QWidget *widget) : QAccessibleWidget(widget) {}
+    bool isValid() const override { return false; }
+};
 
 } // namespace
+
+// What one search for the scale has measured, so that each caption (the six
+// "CM" among them) and the widest short number are measured once per font.
+class CaptionMeasures
+{
+public:
+    QSize oneLine(const QFont &font, const QString &text)
+    {
+        for (const Caption &caption : captions)
+            if (caption.text == text && caption.font == font)
+                return caption.size;
+        const QSize size = QFontMetrics(font)
+                               .boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text)
+                               .size();
+        captions.append({font, text, size});
+        return size;
+    }
+
+    QSize oneLine(const QFont &font, const QStringList &texts)
+    {
+        QSize size;
+        for (const QString &text : texts)
+            size = size.expandedTo(oneLine(font, text));
+        return size;
+    }
+
+    qreal widestShortNumber(const QFont &font)
+    {
+        if (!numberFont || *numberFont != font) {
+            numberFont = font;
+            numberWidth = ResultLabel::widestShortNumber(QFontMetricsF(font));
+        }
+        return numberWidth;
+    }
+
+private:
+    struct Caption {
+        QFont font;
+        QString text;
+        QSize size;
+    };
+    QList<Caption> captions;
+    std::optional<QFont> numberFont;
+    qreal numberWidth = 0;
+};
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
@@ -177,48 +224,19 @@ int Form1::px(int twips) const
 }
 
 // Finds the scale at which every caption fits in the current font, then
-// places every control and the car picture at it.
+// places every control and the car picture at it. Until the window has been
+// painted, the texts it does not show at start (the status line's, the
+// required-reach row's) are left out: loading their glyphs would delay the
+// first paint, and they never need more room than the captions shown beside
+// them. Once it has been painted they are measured too (hiddenTextsMeasured),
+// and the window grows if one of them does need more.
 void Form1::fitToFont()
 {
+    CaptionMeasures measured;
     QList<CaptionNeed> needs;
-    for (const auto &[control, row] : placed) {
-        const QFontMetrics metrics = control->fontMetrics();
-        CaptionNeed need{
-            QSize(qRound(row->box.width / twipsPerPixel), qRound(row->box.height / twipsPerPixel)),
-            {},
-            {}};
-        const QString text = QString::fromUtf8(row->text);
-        switch (row->kind) {
-        case Kind::Label:
-            if (row->flags & Wraps) {
-                need.wrapped = [metrics, text](int width) {
-                    return metrics
-                        .boundingRect(QRect(0, 0, width, SHRT_MAX),
-                                      Qt::AlignLeft | Qt::TextWordWrap, text)
-                        .size();
-                };
-            } else if (control == Label11) {
-                need.oneLine = oneLineSize(metrics, statusTexts());
-            } else if (qobject_cast<ResultLabel *>(control)) {
-                need.oneLine = QSize(
-                    int(std::ceil(ResultLabel::widestShortNumber(QFontMetricsF(control->font())))),
-                    metrics.height());
-            } else {
-                need.oneLine = oneLineSize(metrics, {text});
-            }
-            break;
-        case Kind::Option:
-        case Kind::Button:
-            need.oneLine.setWidth(control->sizeHint().width());
-            break;
-        case Kind::Field:
-            need.oneLine.setHeight(control->minimumSizeHint().height());
-            break;
-        case Kind::Picture:
-            break;
-        }
-        needs.append(need);
-    }
+    for (const Placed &p : placed)
+        if (hiddenTextsMeasured || !showsHiddenText(p))
+            needs.append(captionNeed(p, measured));
     scale = layoutScale(needs);
 
     for (const auto &[control, row] : placed)
@@ -227,6 +245,73 @@ void Form1::fitToFont()
     showCarPicture();
     setFixedSize(px(clientWidth), px(clientHeight));
     update();
+}
+
+// Whether a control's captions are no part of the window at start: the status
+// line, empty until a press, and the required-reach row, hidden until chosen.
+bool Form1::showsHiddenText(const Placed &p) const
+{
+    return p.control == Label11 || (p.row->flags & HiddenAtStart);
+}
+
+// After the first paint: the texts left out of the first search are measured
+// now, and the window takes a larger scale only if one of them needs it.
+void Form1::fitHiddenTexts()
+{
+    hiddenTextsMeasured = true;
+    CaptionMeasures measured;
+    QList<CaptionNeed> needs;
+    for (const Placed &p : placed)
+        if (showsHiddenText(p))
+            needs.append(captionNeed(p, measured));
+    if (layoutScale(needs) > scale)
+        fitToFont();
+}
+
+// What a control needs in the current font to show each of its captions on
+// one line (or, for a wrapped caption, within its box).
+CaptionNeed Form1::captionNeed(const Placed &p, CaptionMeasures &measured) const
+{
+    const auto &[control, row] = p;
+    const QFontMetrics metrics = control->fontMetrics();
+    CaptionNeed need{
+        QSize(qRound(row->box.width / twipsPerPixel), qRound(row->box.height / twipsPerPixel)),
+        {},
+        {}};
+    const QString text = QString::fromUtf8(row->text);
+    switch (row->kind) {
+    case Kind::Label:
+        if (row->flags & Wraps) {
+            need.wrapped = [metrics, text](int width) {
+                return metrics
+                    .boundingRect(QRect(0, 0, width, SHRT_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+                                  text)
+                    .size();
+            };
+        } else if (control == Label11) {
+            need.oneLine = measured.oneLine(control->font(), statusTexts());
+        } else if (qobject_cast<ResultLabel *>(control)) {
+            // Measured before the first paint though no result shows yet: in
+            // some locales (ar_EG, fa_IR) the widest short number decides the
+            // window's size. Loading and shaping its digits, signs and exponent
+            // symbol costs about 0.7 M instructions at start.
+            need.oneLine = QSize(int(std::ceil(measured.widestShortNumber(control->font()))),
+                                 metrics.height());
+        } else {
+            need.oneLine = measured.oneLine(control->font(), text);
+        }
+        break;
+    case Kind::Option:
+    case Kind::Button:
+        need.oneLine.setWidth(control->sizeHint().width());
+        break;
+    case Kind::Field:
+        need.oneLine.setHeight(control->minimumSizeHint().height());
+        break;
+    case Kind::Picture:
+        break;
+    }
+    return need;
 }
 
 // The car at the window's scale and the screen's pixel density, scaled down
@@ -264,9 +349,10 @@ void Form1::paintEvent(QPaintEvent *)
         painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }
-    if (!iconsAsked) { // after this paint has reached the screen
-        iconsAsked = true;
+    if (!painted) { // after this paint has reached the screen
+        painted = true;
         QMetaObject::invokeMethod(this, &Form1::setIcons, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Form1::fitHiddenTexts, Qt::QueuedConnection);
     }
 }
 
@@ -336,10 +422,8 @@ void Form1::checkDigitKey(qint16 code)
     if (code >= '0' && code <= '9')
         return;
     // A fixed-size dialog without minimise and maximise buttons where the
-    // window manager honours that. Its title bar must hold the whole title
-    // beside the window manager's icon and buttons: under openbox's default
-    // theme "错误" shows whole from a box 142 px wide (127 px gives "…"),
-    // which a minimum of twice the title and eight lines' height leaves room for.
+    // window manager honours that, wide enough that a title bar shows the whole
+    // title beside the window manager's own icon and buttons (docs/measurements.md).
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
                     QMessageBox::Ok, this,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -371,10 +455,11 @@ bool isEditingShortcut(const QKeyEvent *key)
 } // namespace
 
 // What the field would type for this key: the key's text when the field puts
-// exactly that text in at the cursor, else nothing (shortcuts, Delete, focus
-// moves). A probe field holding the text around the cursor and selection, with
-// the room the field's length limit leaves, tries the key, so the answer is
-// what a field does with it, at a cost that does not grow with the field's
+// exactly that text in at the cursor, else nothing. Its text alone does not
+// tell: Alt+A and Super+A type "a", Ctrl+Alt+@ (AltGr) types "@", while Ctrl+A
+// selects, Delete carries "\x7f" and deletes, Tab moves the focus. So a probe
+// field tries the key on the text around the cursor and selection, and the
+// answer is the field's own, at a cost that does not grow with the field's
 // text. The probe leaves no trace: the editing shortcuts never reach it, and
 // its accessibility events reach no screen reader.
 QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
@@ -396,55 +481,23 @@ QString Form1::typedText(const QLineEdit *field, const QKeyEvent *key)
             : text.mid(start, context) + text.mid(start + length - context, context);
     const QString before = text.mid(from, start - from);
     const QString after = text.mid(start + length, to - start - length);
-    const QString window = before + selection + after;
 
-    if (!keyProbe)
-        keyProbe = std::make_unique<KeyProbe>(); // made at the first key, not at start-up
+    if (!keyProbe) { // made at the first key, not at start-up
+        keyProbe = std::make_unique<KeyProbe>();
+        QAccessible::registerAccessibleInterface(new SilentAccessible(keyProbe.get()));
+        keyProbe->setMaxLength(std::numeric_limits<int>::max()); // as the fields
+    }
     QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                    key->isAutoRepeat(), key->count());
-    {
-        // No screen reader hears of the probe: its events go nowhere while it works.
-        const QAccessible::UpdateHandler screenReaders =
-            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
-        const auto restore = qScopeGuard([&] { QAccessible::installUpdateHandler(screenReaders); });
-        keyProbe->setMaxLength(int(field->maxLength() - (text.size() - window.size())));
-        keyProbe->setText(window);
-        if (selected)
-            keyProbe->setSelection(int(before.size()), int(selection.size()));
-        else
-            keyProbe->setCursorPosition(int(before.size()));
-        static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
-    }
+    keyProbe->setText(before + selection + after);
+    if (selected)
+        keyProbe->setSelection(int(before.size()), int(selection.size()));
+    else
+        keyProbe->setCursorPosition(int(before.size()));
+    static_cast<KeyProbe *>(keyProbe.get())->keyPressEvent(&copy);
     return keyProbe->text() == before + key->text() + after ? key->text() : QString();
 }
-
-namespace
-{
-
-// What an input method's commit puts into the field: the field first drops
-// its selection, then the replacement range (relative to the cursor, within
-// the text), then inserts as much of the commit as its length limit leaves
-// room for.
-QString committedText(const QLineEdit *field, const QInputMethodEvent *event)
-{
-    const QString commit = event->commitString();
-    if (commit.isEmpty())
-        return {};
-    const qsizetype selection = field->hasSelectedText() ? field->selectedText().size() : 0;
-    const qsizetype cursor = selection ? field->selectionStart() : field->cursorPosition();
-    const qsizetype length = field->text().size() - selection;
-    qsizetype replaced = 0;
-    if (event->replacementLength() > 0) {
-        const qsizetype begin =
-            std::clamp<qsizetype>(cursor + event->replacementStart(), 0, length);
-        replaced = std::min<qsizetype>(event->replacementLength(), length - begin);
-    }
-    const qsizetype room = field->maxLength() - (length - replaced);
-    return commit.left(std::max<qsizetype>(0, room));
-}
-
-} // namespace
 
 // Each character typed into a number field passes the digit check before the
 // field applies it: a key's text, a composed character, an input method's
@@ -473,7 +526,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         else
             typed = typedText(field, key);
     } else if (event->type() == QEvent::InputMethod) {
-        typed = committedText(field, static_cast<const QInputMethodEvent *>(event));
+        // A field without a length limit takes the whole commit.
+        typed = static_cast<const QInputMethodEvent *>(event)->commitString();
     }
     for (qsizetype i = 0; i < typed.size(); ++i) {
         checkDigitKey(qint16(typed.at(i).unicode()));

@@ -17,6 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ResultLabel;
+class CaptionMeasures;
+struct CaptionNeed;
 struct ControlRow;
 
 class Form1 : public QWidget
@@ -30,10 +32,6 @@ public:
     // Pixels per twip of the layout: 1/15 at the design font, more at larger fonts.
     double pixelsPerTwip() const { return scale; }
 
-    // Warns with a message box when a typed character is not a digit 0-9; the
-    // character still takes effect once the box is closed.
-    void checkDigitKey(qint16 code);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -42,19 +40,27 @@ protected:
 private:
     void onCommand1Clicked();
     void onOption2Toggled(bool checked);
+    // Warns with a message box when a typed character is not a digit 0-9; the
+    // character still takes effect once the box is closed. The code is the
+    // character's UTF-16 unit as a signed 16-bit value.
+    void checkDigitKey(qint16 code);
+
+    struct Placed {
+        QWidget *control;
+        const ControlRow *row;
+    };
 
     template <typename T> T *place(const ControlRow &row);
     void fitToFont();
+    void fitHiddenTexts();
+    bool showsHiddenText(const Placed &p) const;
+    CaptionNeed captionNeed(const Placed &p, CaptionMeasures &measured) const;
     void showCarPicture();
     void setIcons();
     QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
     QWidget *control(const ControlRow &row) const; // the control placed from that row
 
-    struct Placed {
-        QWidget *control;
-        const ControlRow *row;
-    };
     QList<Placed> placed; // every control with its row, in the rows' order
 
     QLabel *Picture1;
@@ -87,7 +93,8 @@ private:
     Announcer *announcer;                // what a press gave, for screen readers
     std::unique_ptr<QLineEdit> keyProbe; // never shown: tells what a key would type
     double scale = 1.0 / 15;
-    bool iconsAsked = false; // the icons are set after the first paint
+    bool painted = false;             // the window has been painted once
+    bool hiddenTextsMeasured = false; // the texts not shown at start count for the scale
 };
 
 // Loads Qt's own Simplified Chinese texts (the buttons of message boxes, the

@@ -75,21 +75,10 @@ public:
     {
     }
 
+protected:
     // The name is the caption and the description the unit, both set on the
     // label; the value is the result.
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return label->spokenText();
-        return QAccessibleWidget::text(type);
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return AccessibleText::text(startOffset, endOffset);
-    }
-
-protected:
-    QString readText() const override { return label->spokenText(); }
+    QString valueText() const override { return label->spokenText(); }
     // The characters the label shows are the first of what is read; those it
     // does not show (of a number in fewer digits, a cut text) have no box.
     DrawnLine drawnLine() const override
@@ -158,7 +147,7 @@ QString ResultLabel::spokenText() const
 // 0.000d, so the widest takes the widest digit and, for each exponent sign
 // and length, the exponent of the widest digits. Those few forms are measured
 // whole (with their signs, marks and exponent symbol), rather than all of
-// the eleven thousand.
+// the eleven thousand, each of them once.
 qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
 {
     qreal digitWidth[10];
@@ -182,13 +171,18 @@ qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
         exponents << widest;
     }
 
-    qreal widest = 0;
+    // The results of one digit alone were measured above.
+    qreal widest = digitWidth[widestDigit];
+    QList<double> measured;
     for (const int exponent : exponents)
         for (const int digit : {widestDigit, 1})
             for (const int sign : {1, -1}) {
                 const double value = double(sign * digit * std::pow(10.0L, exponent));
-                if (std::isfinite(value) && value != 0)
-                    widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+                if (!std::isfinite(value) || value == 0 || (sign > 0 && exponent == 0) ||
+                    measured.contains(value))
+                    continue;
+                measured.append(value);
+                widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
             }
     return widest;
 }

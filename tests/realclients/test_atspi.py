@@ -1,13 +1,14 @@
 """Velarin as a screen reader sees it over AT-SPI: the fields filled through
 their EditableText interface, 计算结果 pressed through its Action interface,
 the results read with their caption, value and unit, each new result sent as
-a text change, and the announcement a press makes (a notification shown,
-which Orca speaks). Every showing text is asked for its pieces at, before and
-after each offset at each boundary, each call bounded, so a program that stops
-answering fails here; a result's value change comes as a text change with its
-old and new text; choosing a method announces whether the reach field showed
-or went. Then the program once more in a German locale: the numbers in the
-user's conventions, and Qt's own texts in Chinese in the digit check's box.
+a text change, and the announcement a press makes (under Qt 6.4 a
+notification shown, under Qt 6.8 an announcement event; Orca speaks either).
+Every showing text is asked for its pieces at, before and after each offset
+at each boundary, each call bounded, so a program that stops answering fails
+here; a result's value change comes as a text change with its old and new
+text; choosing a method announces whether the reach field showed or went.
+Then the program once more in a German locale: the numbers in the user's
+conventions, and Qt's own texts in Chinese in the digit check's box.
 
     test_atspi.py VELARIN    (inside session.sh)
 """
@@ -124,7 +125,7 @@ def press(button, expected):
     if not check("Press" in names, f"计算结果 offers the action Press (it offers {names})"):
         return
     action.doAction(names.index("Press"))
-    wait_for("a notification to show", lambda: shown, seconds=5)
+    wait_for("an announcement", lambda: shown, seconds=5)
     pump(0.5)  # a second announcement would come now
     check(shown == [expected], f"the press announces {expected!r} (shown: {shown})")
 
@@ -239,7 +240,7 @@ def main():
     for choice, expected in ((first, "已隐藏需要的照射距离"), (option, "已显示需要的照射距离")):
         shown.clear()
         choice.queryAction().doAction(0)
-        wait_for("a notification to show", lambda: shown, seconds=5)
+        wait_for("an announcement", lambda: shown, seconds=5)
         pump(0.5)
         check(shown == [expected], f"the method choice announces {expected!r} (shown: {shown})")
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
