@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace
 {
 
@@ -124,15 +126,33 @@ protected:
 
     // The line's place from the caret's, which knows how far the field has
     // scrolled its text. QLineEdit's caret rectangle starts 5 pixels left of
-    // the caret.
+    // the caret; finding it costs time in proportion to the text before the
+    // caret, so the place is kept until the text, the caret, the font or the
+    // field's size changes.
     QPointF lineOrigin() const override
     {
+        Place now{field->text(), field->cursorPosition(), field->font(), field->size(), {}};
+        if (place && place->text.constData() == now.text.constData() &&
+            place->text.size() == now.text.size() && place->caret == now.caret &&
+            place->font == now.font && place->size == now.size)
+            return place->origin;
         const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        return QPointF(caret.x() + 5 - qRound(caretX(field->cursorPosition())), caret.y());
+        now.origin = QPointF(caret.x() + 5 - qRound(caretX(now.caret)), caret.y());
+        place = std::move(now);
+        return place->origin;
     }
 
 private:
+    struct Place {
+        QString text;
+        int caret;
+        QFont font;
+        QSize size;
+        QPointF origin;
+    };
+
     QLineEdit *field;
+    mutable std::optional<Place> place;
 };
 
 } // namespace

@@ -3,20 +3,23 @@
 #include "text_boundaries.h"
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 
-// The drawn line is laid out in pieces of at most this many characters:
-// finding a character's glyphs in a layout costs time in proportion to its
-// length. A box may then be off by the kerning or joining of two characters
-// on either side of a piece's end.
-constexpr qsizetype pieceLength = 256;
+// The drawn line is laid out in pieces of at most this many characters, and
+// the boxes of a piece's characters are found together the first time one is
+// asked for: finding a character's glyphs in a layout costs time in
+// proportion to its length. A box may then be off by the kerning or joining
+// of two characters on either side of a piece's end.
+constexpr qsizetype pieceLength = 64;
 
 // Far beyond any screen; keeps a box of a huge text within int when rounded.
 constexpr qreal farthest = 1 << 24;
@@ -41,8 +44,8 @@ void layOutOneLine(QTextLayout &layout)
 
 } // namespace
 
-// The drawn line in pieces, each with its place in the line, and the layout
-// of the piece last asked for.
+// The drawn line in pieces, each with its place in the line, and the boxes
+// of the characters of each piece asked for so far.
 struct AccessibleText::Layout {
     QString source; // the widget's text it was made from
     QFont font;
@@ -54,8 +57,10 @@ struct AccessibleText::Layout {
     QList<qreal> lefts;      // each piece's left end in the line
     qreal height = 0;
 
-    qsizetype cachedPiece = -1;
-    std::unique_ptr<QTextLayout> cached;
+    std::vector<float> boxes; // each character's left end and width, once its piece is done
+    std::vector<bool> done;   // by piece
+    int caret = -1;           // the caret position last asked for, and its x
+    qreal caretX = 0;
 };
 
 AccessibleText::AccessibleText(QWidget *widget, QAccessible::Role role)
@@ -135,7 +140,7 @@ void AccessibleText::selection(int, int *startOffset, int *endOffset) const
     *startOffset = *endOffset = 0;
 }
 
-const AccessibleText::Layout &AccessibleText::layout() const
+AccessibleText::Layout &AccessibleText::layout() const
 {
     DrawnLine drawn = drawnLine();
     // An unchanged text is the same shared string: its data has not moved.
@@ -186,32 +191,35 @@ const AccessibleText::Layout &AccessibleText::layout() const
     return *laidOut;
 }
 
-const QTextLayout &AccessibleText::pieceLayout(qsizetype piece) const
+// A piece of the drawn line, laid out on its own.
+void AccessibleText::layOutPiece(QTextLayout &layout, qsizetype piece) const
 {
-    Layout &line = *laidOut;
-    if (line.cachedPiece != piece) {
-        const qsizetype start = line.starts.at(piece);
-        line.cached = std::make_unique<QTextLayout>(
-            line.text.mid(start, line.starts.at(piece + 1) - start), line.font);
-        line.cached->setTextOption(lineOption(line.rightToLeft));
-        layOutOneLine(*line.cached);
-        line.cachedPiece = piece;
-    }
-    return *line.cached;
+    const Layout &line = *laidOut;
+    const qsizetype start = line.starts.at(piece);
+    layout.setText(line.text.mid(start, line.starts.at(piece + 1) - start));
+    layout.setFont(line.font);
+    layout.setTextOption(lineOption(line.rightToLeft));
+    layOutOneLine(layout);
 }
 
 qreal AccessibleText::caretX(int position) const
 {
-    const Layout &line = layout();
+    Layout &line = layout();
     if (line.text.isEmpty())
         return 0;
     const int at = within(position, line.text.size());
+    if (line.caret == at)
+        return line.caretX;
     // The piece that holds the character after the caret, or the last one.
     qsizetype piece =
         std::upper_bound(line.starts.begin(), line.starts.end() - 1, at) - line.starts.begin() - 1;
     piece = std::clamp<qsizetype>(piece, 0, line.lefts.size() - 1);
-    return line.lefts.at(piece) +
-           pieceLayout(piece).lineAt(0).cursorToX(int(at - line.starts.at(piece)));
+    QTextLayout layout;
+    layOutPiece(layout, piece);
+    line.caret = at;
+    line.caretX =
+        line.lefts.at(piece) + layout.lineAt(0).cursorToX(int(at - line.starts.at(piece)));
+    return line.caretX;
 }
 
 qreal AccessibleText::lineHeight() const
@@ -223,26 +231,59 @@ qreal AccessibleText::lineHeight() const
 // of a pair of surrogates alike; a null box when the line does not hold it.
 QRectF AccessibleText::boxInLine(int offset) const
 {
-    const Layout &line = layout();
+    Layout &line = layout();
     if (offset < 0 || offset >= line.text.size())
         return {};
-    qsizetype at = offset;
-    qsizetype length = 1;
-    if (line.text.at(at).isLowSurrogate() && at > 0 && line.text.at(at - 1).isHighSurrogate())
-        --at;
-    if (line.text.at(at).isHighSurrogate() && at + 1 < line.text.size() &&
-        line.text.at(at + 1).isLowSurrogate())
-        length = 2;
     const qsizetype piece =
-        std::upper_bound(line.starts.begin(), line.starts.end(), at) - line.starts.begin() - 1;
-    const QTextLayout &layout = pieceLayout(piece);
-    const int local = int(at - line.starts.at(piece));
-    QRectF glyphs;
-    for (const QGlyphRun &run : layout.glyphRuns(local, int(length)))
-        glyphs |= run.boundingRect();
-    const QTextLine textLine = layout.lineAt(0);
-    const qreal left = glyphs.isNull() ? textLine.cursorToX(local) : glyphs.left();
-    return QRectF(line.lefts.at(piece) + left, 0, glyphs.width(), line.height);
+        std::upper_bound(line.starts.begin(), line.starts.end(), offset) - line.starts.begin() - 1;
+    if (line.boxes.empty()) {
+        line.boxes.resize(2 * line.text.size());
+        line.done.resize(line.lefts.size());
+    }
+    if (!line.done[piece]) {
+        QTextLayout layout;
+        layOutPiece(layout, piece);
+        const QString &text = layout.text();
+        const QTextLine textLine = layout.lineAt(0);
+        const qsizetype first = line.starts.at(piece);
+        // Left-to-right text before the Hebrew block, without marks, drawn
+        // in one font one glyph a character: its glyphs are its characters,
+        // in order.
+        const bool plain = !line.rightToLeft && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x0590 && !c.isMark();
+        });
+        const QList<QGlyphRun> runs = plain ? layout.glyphRuns() : QList<QGlyphRun>();
+        if (runs.size() == 1 && runs.first().glyphIndexes().size() == text.size()) {
+            const QGlyphRun &run = runs.first();
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(
+                run.glyphIndexes(), QRawFont::SeparateAdvances);
+            for (qsizetype at = 0; at < text.size(); ++at) {
+                line.boxes[2 * std::size_t(first + at)] =
+                    float(line.lefts.at(piece) + positions.at(at).x());
+                line.boxes[2 * std::size_t(first + at) + 1] = float(advances.at(at).x());
+            }
+            line.done[piece] = true;
+        }
+        for (qsizetype at = 0; !line.done[piece] && at < text.size(); ++at) {
+            const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() &&
+                              text.at(at + 1).isLowSurrogate();
+            QRectF glyphs;
+            for (const QGlyphRun &run : layout.glyphRuns(int(at), pair ? 2 : 1))
+                glyphs |= run.boundingRect();
+            const qreal left = glyphs.isNull() ? textLine.cursorToX(int(at)) : glyphs.left();
+            for (qsizetype unit = at; unit <= at + (pair ? 1 : 0); ++unit) {
+                const std::size_t index = 2 * std::size_t(first + unit);
+                line.boxes[index] = float(line.lefts.at(piece) + left);
+                line.boxes[index + 1] = float(glyphs.width());
+            }
+            if (pair)
+                ++at;
+        }
+        line.done[piece] = true;
+    }
+    const std::size_t index = 2 * std::size_t(offset);
+    return QRectF(line.boxes[index], 0, line.boxes[index + 1], line.height);
 }
 
 QRect AccessibleText::characterRect(int offset) const
@@ -264,7 +305,7 @@ int AccessibleText::offsetAtPoint(const QPoint &point) const
     const qsizetype shown = std::min<qsizetype>(characterCount(), layout().text.size());
     if (inLine.y() < 0 || inLine.y() >= lineHeight())
         return -1;
-    for (int offset = 0; offset < shown && offset < pieceLength; ++offset) {
+    for (int offset = 0; offset < shown && offset < 4 * pieceLength; ++offset) {
         const QRectF box = boxInLine(offset);
         if (inLine.x() >= box.left() && inLine.x() < box.right())
             return offset;

@@ -99,8 +99,8 @@ private:
                   int *startOffset, int *endOffset) const;
 
     struct Layout;
-    const Layout &layout() const;
-    const QTextLayout &pieceLayout(qsizetype piece) const;
+    Layout &layout() const;
+    void layOutPiece(QTextLayout &layout, qsizetype piece) const;
     QRectF boxInLine(int offset) const;
 
     mutable std::unique_ptr<Layout> laidOut; // made at the first call that needs it
