@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
 #include <vector>
@@ -296,7 +297,11 @@ QRect AccessibleText::characterRect(int offset) const
     const QPointF origin = lineOrigin();
     const QRectF box(std::clamp(origin.x() + inLine.x(), -farthest, farthest), origin.y(),
                      std::min(inLine.width(), farthest), inLine.height());
-    return box.toAlignedRect().translated(widget()->mapToGlobal(QPoint(0, 0)));
+    // A character drawn without width (a direction mark) keeps none.
+    const QRect pixels = box.width() > 0
+                             ? box.toAlignedRect()
+                             : QRect(qFloor(box.x()), qFloor(box.y()), 0, qCeil(box.height()));
+    return pixels.translated(widget()->mapToGlobal(QPoint(0, 0)));
 }
 
 int AccessibleText::offsetAtPoint(const QPoint &point) const
