@@ -80,6 +80,9 @@ private slots:
     void readsBackWhatItPrintsInEveryLocale();
     void followsUserNumberLocale_data();
     void followsUserNumberLocale();
+#ifdef Q_OS_WIN
+    void followsRegionalSettings();
+#endif
     void formatsResults_data();
     void formatsResults();
     void formatsResultsInFewerDigits_data();
@@ -392,6 +395,9 @@ void TestCalc::followsUserNumberLocale_data()
 
 void TestCalc::followsUserNumberLocale()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads no locale variables: followsRegionalSettings checks its number locale");
+#endif
     QFETCH(QString, all);
     QFETCH(QString, numeric);
     QFETCH(QString, lang);
@@ -408,6 +414,18 @@ void TestCalc::followsUserNumberLocale()
         values[i].isEmpty() ? qunsetenv(variables[i]) : qputenv(variables[i], values[i].toLatin1());
     QTEST(userNumberLocale().name(), "name");
 }
+
+#ifdef Q_OS_WIN
+void TestCalc::followsRegionalSettings()
+{
+    // A locale variable set all the same changes nothing.
+    const QByteArray saved = qgetenv("LC_ALL");
+    const auto restore =
+        qScopeGuard([&] { saved.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", saved); });
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QCOMPARE(userNumberLocale(), QLocale::system());
+}
+#endif
 
 void TestCalc::formatsResultsInFewerDigits_data()
 {
