@@ -21,6 +21,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -43,6 +45,7 @@ public:
         QMessageBox::Icon icon;
         qsizetype buttons;
         QString buttonText;
+        QString described; // the box's accessible description, which Orca speaks
         QString fieldText; // the field's text while the box was open
         Qt::WindowFlags flags;
         QSize minimumSize, maximumSize;
@@ -70,9 +73,10 @@ private:
             return;
         const QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                     ok ? ok->text() : QString(), field ? field->text() : QString(),
-                     box->windowFlags(), box->minimumSize(), box->maximumSize(),
-                     box->parentWidget()});
+                     ok ? ok->text() : QString(),
+                     QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+                     field ? field->text() : QString(), box->windowFlags(), box->minimumSize(),
+                     box->maximumSize(), box->parentWidget()});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     }
 
@@ -182,6 +186,7 @@ private slots:
 
     void namesControlsForScreenReaders_data();
     void namesControlsForScreenReaders();
+    void exposesWindowAndOptionGroup();
     void exposesResultsAndAnnouncesThem();
     void announcesWholeRoundedResults_data();
     void announcesWholeRoundedResults();
@@ -196,6 +201,8 @@ private slots:
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
+    void copiesWhatIsHighlighted_data();
+    void copiesWhatIsHighlighted();
 
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
@@ -239,9 +246,16 @@ private:
         return control<QLabel>(name)->text();
     }
     void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    // A click on the option's circle: the option is wider than its caption,
+    // and a click beside the caption (as at its middle in some fonts) misses.
     void choose(const char *option)
     {
-        QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton);
+        auto *button = control<QRadioButton>(option);
+        QStyleOptionButton style;
+        style.initFrom(button);
+        const QRect circle =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, circle.center());
     }
     // Typing through the keyboard, digits only, so no message box opens.
     void type(const char *name, const QString &digits) { QTest::keyClicks(field(name), digits); }
@@ -694,6 +708,7 @@ void TestUi::checksDigitKeys()
             QCOMPARE(box.title, QStringLiteral("错误"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, 1);
+            QCOMPARE(box.described, QStringLiteral("请输入有效数值"));
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);
@@ -938,6 +953,33 @@ void TestUi::namesControlsForScreenReaders()
         QAccessible::queryAccessibleInterface(this->control<QWidget>("Picture1"));
     QVERIFY(picture);
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("车")));
+}
+
+// The window is a frame to screen readers, which review a top-level window
+// only then; the two options are one group, named, standing where the
+// layout puts them.
+void TestUi::exposesWindowAndOptionGroup()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velarin V1.1"));
+
+    auto *first = control<QRadioButton>("Option1");
+    auto *second = control<QRadioButton>("Option2");
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(first)->parent();
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("计算方法"));
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->child(0)->object(), first);
+    QCOMPARE(group->child(1)->object(), second);
+    QCOMPARE(group->parent()->object(), form.get());
+
+    const double scale = form->pixelsPerTwip();
+    for (const auto &[option, top] : {std::pair{first, 0}, std::pair{second, 240}}) {
+        const QRect box(option->mapTo(form.get(), QPoint()), option->size());
+        QCOMPARE(box, QRect(qRound(4560 * scale), qRound(top * scale), qRound(2175 * scale),
+                            qRound(255 * scale)));
+    }
 }
 
 // Each result reads as its caption, its value and its unit; after a press the
@@ -1326,7 +1368,6 @@ void TestUi::announcesReachRow()
     QAccessibleInterface *announcer =
         QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
     choose("Option2");
-    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示") + caption("Label19"));
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示需要的照射距离"));
     choose("Option1");
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已隐藏需要的照射距离"));
@@ -1342,10 +1383,64 @@ void TestUi::letsResultsBeSelected()
     for (const char *name : {"Label5", "Label6", "Label17"}) {
         QLabel *label = control<QLabel>(name);
         QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->focusPolicy(), Qt::ClickFocus);
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
         QCOMPARE(label->selectedText(), static_cast<ResultLabel *>(label)->shownText());
     }
+}
+
+void TestUi::copiesWhatIsHighlighted_data()
+{
+    QTest::addColumn<QStringList>("selected"); // controls selected in turn, with the mouse
+    QTest::addColumn<QString>("focused");      // where the focus ends
+    QTest::addColumn<QString>("copied");       // what Ctrl+C leaves on the clipboard
+
+    const QString untouched = QStringLiteral("before");
+    QTest::newRow("a result after the distance") << QStringList{"Text1", "Label6"} << "Label6"
+                                                 << "70";
+    QTest::newRow("the distance after a result") << QStringList{"Label6", "Text1"} << "Text1"
+                                                 << "1520";
+    QTest::newRow("a result after another") << QStringList{"Label6", "Label17"} << "Label17"
+                                            << "12160";
+    QTest::newRow("计算结果 after a result and the height")
+        << QStringList{"Label5", "Text2", "Command1"} << "Command1" << untouched;
+}
+
+// A selection made with the mouse takes the focus and leaves the only
+// highlight in the window; Ctrl+C copies what is highlighted, and on 计算结果,
+// with nothing highlighted, copies nothing and raises no box.
+void TestUi::copiesWhatIsHighlighted()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, focused);
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MessageBoxWatcher boxes;
+    for (const QString &name : selected) {
+        QWidget *widget = form->findChild<QWidget *>(name);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, widget->height() / 2));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else if (qobject_cast<QLabel *>(widget))
+            QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(3, widget->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+
+    QStringList highlighted;
+    for (const char *name : {"Text1", "Text2", "Label5", "Label6", "Label17"}) {
+        const QWidget *widget = control<QWidget>(name);
+        const auto *edit = qobject_cast<const QLineEdit *>(widget);
+        if (edit ? edit->hasSelectedText() : static_cast<const QLabel *>(widget)->hasSelectedText())
+            highlighted << QString::fromLatin1(name);
+    }
+    QCOMPARE(highlighted,
+             focused == QLatin1StringView("Command1") ? QStringList() : QStringList{focused});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTEST(QGuiApplication::clipboard()->text(), "copied");
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void TestUi::showsResultsOnOneLine_data()
@@ -1374,6 +1469,12 @@ void TestUi::showsResultsOnOneLine_data()
                                             << "Label6"
                                             << "-0.123487" << false;
     // The widest number a result label must hold, "-2E-307" at one digit.
+    // -0.1191447…: its 6-digit text -0.119145 would narrow to -0.11915.
+    QTest::newRow("narrowed from the exact number") << false << "12178.11"
+                                                    << "80"
+                                                    << ""
+                                                    << "Label6"
+                                                    << "-0.119145" << false;
     QTest::newRow("widest short form") << false << "2.7e-305"
                                        << "0"
                                        << ""
@@ -1447,10 +1548,15 @@ void TestUi::showsResultsOnOneLine()
         QVERIFY(whole.startsWith(shown.chopped(1)));
         return;
     }
-    // The value in fewer significant digits: the most that fit.
+    // The exact value in fewer significant digits: the most that fit.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const double value = locale.toDouble(whole);
+    const AimMethod method = requiredReach ? AimMethod::RequiredReach : AimMethod::StandardSlope;
+    const AimValue exact = label == QLatin1StringView("Label6")
+                               ? lowBeamHeight(method, height, distance, reach)
+                               : lowBeamReach(height);
+    QVERIFY(exact);
+    const double value = exact.value;
     int digits = 6;
     while (digits > 1 && !fits(locale.toString(value, 'g', digits)))
         --digits;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -39,6 +41,14 @@ constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
 
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
+    // A frame, as screen readers expect of a top-level window: Qt exposes a
+    // plain QWidget as a filler, which Orca does not review.
+    if (className == QLatin1StringView("Form1"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    // The plain widget that holds the two options.
+    if (className == QLatin1StringView("QWidget") &&
+        object->objectName() == QLatin1StringView("methods"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     if (className == QLatin1StringView("ResultLabel"))
         return accessibleResultLabel(object);
     if (className == QLatin1StringView("Announcer"))
@@ -53,6 +63,118 @@ class KeyProbe : public QLineEdit
 {
 public:
     using QLineEdit::keyPressEvent;
+};
+
+// Keeps the digit check's box in front of its window, since the platform may
+// take it away while the window waits blocked behind it. A box that its
+// platform minimises or maximises, and the box whenever its window becomes the
+// active one (a Wayland compositor may hide the box without telling the
+// program), is hidden and shown again: exec() returns, the caller runs it
+// again, and the box maps afresh at its own size (on Wayland a new surface, as
+// no request takes a minimised one back), with the window restored too. The
+// box's window handle says when it is minimised: on Wayland Qt reports the
+// state to it alone, not to the widget.
+class BoxKeeper : public QObject
+{
+public:
+    BoxKeeper(QMessageBox *kept, QWidget *over) : box(kept), window(over)
+    {
+        box->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+
+    // Whether the box was hidden to be shown again since the last call.
+    bool takeLost() { return std::exchange(lost, false); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box && event->type() == QEvent::Show && !watching) {
+            watching = true;
+            connect(box->windowHandle(), &QWindow::windowStateChanged, this,
+                    [this](Qt::WindowState state) {
+                        if (state & away)
+                            bringBack();
+                    });
+        }
+        if (watched == window && event->type() == QEvent::WindowActivate)
+            bringBack();
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates away =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+    void bringBack()
+    {
+        if (!box->isVisible() || lost)
+            return;
+        lost = true;
+        QMetaObject::invokeMethod(
+            box,
+            [this] {
+                box->hide();
+                // The widget may not know the state its window handle holds.
+                box->setWindowState(box->windowState() & ~away);
+                box->windowHandle()->setWindowStates(box->windowHandle()->windowStates() & ~away);
+                if (window->isMinimized())
+                    window->showNormal();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QMessageBox *box;
+    QWidget *window;
+    bool watching = false;
+    bool lost = false;
+};
+
+// Keeps a window whose layout fixes its size from staying maximised or full
+// screen, which Qt's Wayland title bars offer whatever the flags. The state is
+// undone once the compositor has applied it. Until the compositor has given
+// the window its own size back, the window takes the compositor's size, since
+// weston (10 and 14) ends a program whose window keeps another size than the
+// one it was maximised to (a protocol error): Qt 6.4 would hold the window to
+// its maximum size, and Qt 6.8 shrinks it as soon as that maximum is back.
+class SizeKeeper : public QObject
+{
+public:
+    explicit SizeKeeper(QWidget *kept) : QObject(kept), window(kept)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !watching) {
+            watching = true;
+            connect(window->windowHandle(), &QWindow::windowStateChanged, this,
+                    [this](Qt::WindowState state) {
+                        if (state & stretched) // asked for: the size may follow
+                            window->windowHandle()->setMaximumSize(
+                                QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+                    });
+        }
+        if (event->type() == QEvent::WindowStateChange && (window->windowState() & stretched))
+            QMetaObject::invokeMethod(
+                window, [this] { window->setWindowState(window->windowState() & ~stretched); },
+                Qt::QueuedConnection);
+        const QSize fixed = window->maximumSize();
+        if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) &&
+            !(window->windowState() & stretched) && window->windowHandle() &&
+            window->windowHandle()->maximumSize() != fixed && window->width() <= fixed.width() &&
+            window->height() <= fixed.height())
+            window->windowHandle()->setMaximumSize(fixed); // its own size again
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+    QWidget *window;
+    bool watching = false;
 };
 
 // The key probe's accessible interface: never valid, so that Qt gives none of
@@ -119,13 +241,25 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V" VELARIN_VERSION));
+    // No maximise button, since the layout fixes the size: honoured by window
+    // managers that read the Motif hints, not by openbox (which offers no
+    // maximise for a fixed size anyway) nor by Qt's Wayland title bars.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    new SizeKeeper(this);
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<QLabel>(controlRow("Label2"));
     Text2 = place<QLineEdit>(controlRow("Text2"));
     Label9 = place<QLabel>(controlRow("Label9"));
-    Option1 = place<QRadioButton>(controlRow("Option1"));
-    Option2 = place<QRadioButton>(controlRow("Option2"));
+    // The options stand in a group of their own, which draws nothing: screen
+    // readers hear its name with the options, and each option's place in it.
+    methods = new QWidget(this);
+    methods->setObjectName(QStringLiteral("methods"));
+    methods->setAccessibleName(QStringLiteral("计算方法"));
+    Option1 = place<QRadioButton>(controlRow("Option1"), methods);
+    Option2 = place<QRadioButton>(controlRow("Option2"), methods);
     Label19 = place<QLabel>(controlRow("Label19"));
     Text3 = place<QLineEdit>(controlRow("Text3"));
     Label15 = place<QLabel>(controlRow("Label15"));
@@ -183,9 +317,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 Form1::~Form1() = default;
 
-template <typename T> T *Form1::place(const ControlRow &row)
+template <typename T> T *Form1::place(const ControlRow &row, QWidget *parent)
 {
-    auto *control = new T(this);
+    auto *control = new T(parent ? parent : this);
     control->setObjectName(QLatin1StringView(row.name));
     if constexpr (std::is_same_v<T, QLineEdit>) {
         // No length limit: QLineEdit stops at 32767 characters otherwise.
@@ -223,6 +357,11 @@ int Form1::px(int twips) const
     return qRound(twips * scale);
 }
 
+QRect Form1::pixelBox(const ControlRow &row) const
+{
+    return QRect(px(row.box.left), px(row.box.top), px(row.box.width), px(row.box.height));
+}
+
 // Finds the scale at which every caption fits in the current font, then
 // places every control and the car picture at it. Until the window has been
 // painted, the texts it does not show at start (the status line's, the
@@ -239,9 +378,16 @@ void Form1::fitToFont()
             needs.append(captionNeed(p, measured));
     scale = layoutScale(needs);
 
+    // The group of the options spans their boxes; they stand at their own
+    // places in the window, measured from the group's corner.
+    QRect methodsBox;
     for (const auto &[control, row] : placed)
-        control->setGeometry(px(row->box.left), px(row->box.top), px(row->box.width),
-                             px(row->box.height));
+        if (control->parentWidget() == methods)
+            methodsBox |= pixelBox(*row);
+    methods->setGeometry(methodsBox);
+    for (const auto &[control, row] : placed)
+        control->setGeometry(
+            pixelBox(*row).translated(-control->parentWidget()->mapTo(this, QPoint())));
     showCarPicture();
     setFixedSize(px(clientWidth), px(clientHeight));
     update();
@@ -374,21 +520,15 @@ void Form1::onCommand1Clicked()
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
     const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
     Label11->setText(outcome.failure ? failureStatus(*outcome.failure) : outcome.status);
-    // A computed result may be shown in fewer digits, rounded from the number
-    // its text reads back as; a text as typed is shown as typed.
-    const auto showComputed = [](ResultLabel *label, const QString &text) {
-        if (const std::optional<double> number = toNumber(text))
-            label->showNumber(text, *number);
-        else
-            label->showTyped(text);
-    };
+    // A computed result may be shown in fewer digits, rounded from its exact
+    // number; a text as typed is shown as typed.
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        showComputed(Label6, *outcome.lowBeamHeightText);
+        Label6->showNumber(*outcome.lowBeamHeightText, *outcome.lowBeamHeight);
     if (outcome.lowBeamReachText) {
-        if (method == AimMethod::StandardSlope)
-            showComputed(Label17, *outcome.lowBeamReachText);
+        if (outcome.lowBeamReach)
+            Label17->showNumber(*outcome.lowBeamReachText, *outcome.lowBeamReach);
         else
             Label17->showTyped(*outcome.lowBeamReachText);
     }
@@ -421,9 +561,10 @@ void Form1::checkDigitKey(qint16 code)
 {
     if (code >= '0' && code <= '9')
         return;
-    // A fixed-size dialog without minimise and maximise buttons where the
-    // window manager honours that, wide enough that a title bar shows the whole
-    // title beside the window manager's own icon and buttons (docs/measurements.md).
+    // A fixed-size dialog that asks for no minimise and maximise buttons, wide
+    // enough that a title bar shows the whole title beside the window manager's
+    // own icon and buttons. No platform measured leaves both buttons out for it
+    // (docs/measurements.md), so BoxKeeper brings it back when it is taken away.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("请输入有效数值"),
                     QMessageBox::Ok, this,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -434,7 +575,13 @@ void Form1::checkDigitKey(qint16 code)
         new QSpacerItem(2 * metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height(), 0,
                         QSizePolicy::Minimum, QSizePolicy::Fixed),
         grid->rowCount(), 0, 1, grid->columnCount());
-    box.exec();
+    // Orca speaks an alert's description, but not a label in it shorter than
+    // three words, as every Chinese sentence is.
+    box.setAccessibleDescription(box.text());
+    BoxKeeper keeper(&box, this);
+    do
+        box.exec();
+    while (keeper.takeLost()); // hidden to be shown again, not closed
 }
 
 namespace

@@ -50,7 +50,7 @@ private:
         const ControlRow *row;
     };
 
-    template <typename T> T *place(const ControlRow &row);
+    template <typename T> T *place(const ControlRow &row, QWidget *parent = nullptr);
     void fitToFont();
     void fitHiddenTexts();
     bool showsHiddenText(const Placed &p) const;
@@ -59,6 +59,7 @@ private:
     void setIcons();
     QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
+    QRect pixelBox(const ControlRow &row) const;   // the row's box at the window's scale
     QWidget *control(const ControlRow &row) const; // the control placed from that row
 
     QList<Placed> placed; // every control with its row, in the rows' order
@@ -67,6 +68,7 @@ private:
     QLabel *Label2;
     QLineEdit *Text2;
     QLabel *Label9;
+    QWidget *methods; // Option1 and Option2, one group to screen readers
     QRadioButton *Option1;
     QRadioButton *Option2;
     QLabel *Label19;

@@ -7,15 +7,28 @@
 # fresh, and every process started here is ended by its PID when the command
 # ends, however it ends. The command's exit status is the script's.
 #
-#   session.sh [--fcitx5] COMMAND [ARGUMENT...]
+#   session.sh [--fcitx5 | --weston | --mutter] COMMAND [ARGUMENT...]
+#
+# With --weston the window manager is weston instead, the Wayland compositor,
+# running on the Xvfb display as one X window 1024 x 768 at its top-left
+# corner (its x11 backend, which takes its pointer and keyboard from that
+# display: its headless backend offers no seat at all), with the pixman
+# renderer, its desktop shell without panel or screen lock, and --debug for
+# weston-screenshooter and weston-debug; WAYLAND_DISPLAY names it. With
+# --mutter it is GNOME's compositor, mutter, headless with one virtual monitor
+# 1024 x 768 and no Xwayland, on the session bus, where its remote desktop
+# service takes keys.
 set -euo pipefail
 
 with_fcitx5=false
-if [ "${1:-}" = --fcitx5 ]; then
-    with_fcitx5=true
-    shift
-fi
-[ $# -gt 0 ] || { echo "usage: $0 [--fcitx5] COMMAND [ARGUMENT...]" >&2; exit 2; }
+with_weston=false
+with_mutter=false
+case "${1:-}" in
+--fcitx5) with_fcitx5=true && shift ;;
+--weston) with_weston=true && shift ;;
+--mutter) with_mutter=true && shift ;;
+esac
+[ $# -gt 0 ] || { echo "usage: $0 [--fcitx5 | --weston | --mutter] COMMAND [ARGUMENT...]" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
@@ -46,12 +59,29 @@ start_xvfb "$scratch/xvfb.log"
 # Replaces the trap start_xvfb chained: this one ends Xvfb itself, after the
 # clients on it.
 trap end_session EXIT
-start_openbox "$scratch/openbox.log"
+$with_weston || $with_mutter || start_openbox "$scratch/openbox.log"
 
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+if $with_weston; then
+    printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'locking=false' \
+        'background-color=0xff336699' >"$scratch/weston.ini"
+    # weston 10 names the pixman renderer --use-pixman, weston 14 --renderer=pixman.
+    renderer=--use-pixman
+    weston --help 2>&1 | grep -q -- '--renderer=' && renderer=--renderer=pixman
+    weston --config="$scratch/weston.ini" --backend=x11-backend.so "$renderer" --debug \
+        --socket=wayland-velarin --width=1024 --height=768 >"$scratch/weston.log" 2>&1 &
+    session_pids+=("$!")
+    export WAYLAND_DISPLAY=wayland-velarin
+    poll_until 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || {
+        echo "session.sh: weston did not start within 10 s:" >&2
+        cat "$scratch/weston.log" >&2
+        exit 1
+    }
+fi
 
 # The session bus: its address and PID on two lines.
 dbus-daemon --session --fork --print-address=3 --print-pid=4 \
@@ -69,6 +99,18 @@ for _ in $(seq 50); do
         >/dev/null 2>&1 && break
     sleep 0.1
 done
+
+if $with_mutter; then
+    mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+        --wayland-display=wayland-velarin >"$scratch/mutter.log" 2>&1 &
+    session_pids+=("$!")
+    export WAYLAND_DISPLAY=wayland-velarin
+    poll_until 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || {
+        echo "session.sh: mutter did not start within 10 s:" >&2
+        cat "$scratch/mutter.log" >&2
+        exit 1
+    }
+fi
 
 if $with_fcitx5; then
     mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"

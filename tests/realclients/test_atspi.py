@@ -232,6 +232,61 @@ def press(button, expected):
     check(shown == [expected], f"the press announces {expected!r} (shown: {shown})")
 
 
+def check_roles_and_states(window):
+    """The window is a frame (Orca reviews no other top level), each number
+    field is editable, and the options are the two members of a named group."""
+    role = window.getRoleName()
+    check(window.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame (got {role!r})")
+    for name in ("车子离墙距离", "车灯离地高度", "需要的照射距离"):
+        field = find(window, pyatspi.ROLE_TEXT, name)
+        states = field.getState() if field else None
+        check(
+            states is not None
+            and states.contains(pyatspi.STATE_EDITABLE)
+            and not states.contains(pyatspi.STATE_READ_ONLY),
+            f"{name} is editable and not read-only",
+        )
+    option = find(window, pyatspi.ROLE_RADIO_BUTTON, "按车灯标准高度计算")
+    group = option and option.parent
+    members = [(child.getRoleName(), child.name) for child in group] if group else []
+    check(
+        group is not None
+        and (group.getRole(), group.name) == (pyatspi.ROLE_PANEL, "计算方法")
+        and members
+        == [
+            ("radio button", "按车灯标准高度计算"),
+            ("radio button", "近光作标准距离计算"),
+        ],
+        f"the options are the two members of the panel 计算方法 (got "
+        f"{group and (group.getRoleName(), group.name)}, {members})",
+    )
+
+
+def clipboard():
+    found = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                           text=True, timeout=10)
+    return found.stdout if found.returncode == 0 else None
+
+
+def copies_highlighted(velarin, distance, result):
+    """Ctrl+A in 车子离墙距离, a double click on a result, Ctrl+C: the result
+    is what is highlighted, and what the clipboard then holds (xclip reads it)."""
+    distance.queryComponent().grabFocus()
+    velarin.activate()
+    pump(0.3)
+    xdotool("key", "ctrl+a")
+    x, y, width, height = result.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + 3), str(y + height // 2), "click", "--repeat", "2", "1")
+    pump(0.5)
+    xdotool("key", "ctrl+c")
+    got = wait_for("the clipboard", lambda: clipboard() == text_of(result), seconds=5)
+    check(got, f"Ctrl+C after a double click on a result copies it ({text_of(result)!r}, "
+          f"clipboard {clipboard()!r})")
+    selected = distance.queryText().getNSelections()
+    check(selected == 0, f"the field's selection went when the result was selected ({selected})")
+    check(result.getState().contains(pyatspi.STATE_FOCUSED), "the result took the focus")
+
+
 def main():
     velarin = Velarin(sys.argv[1])
     window = velarin.window
@@ -254,6 +309,7 @@ def main():
     for caption, result in results.items():
         text = text_of(result)
         check(text == "无结果", f"before a press {caption}'s text is '无结果' (got {text!r})")
+    check_roles_and_states(window)
 
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
     pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
@@ -283,6 +339,8 @@ def main():
             f"{caption}'s result keeps its name and description ({result.name!r}, "
             f"{result.description!r})",
         )
+
+    copies_highlighted(velarin, distance, results["近光应调离地高度"])
 
     # A result rounded in its label: the text change carries the whole value
     # (the label's own text control tells only the rounded text it shows).
@@ -373,6 +431,7 @@ def main():
 
     distance.queryEditableText().setTextContents("1520")
 
+
     # Every call on every showing text gets its answer within two seconds.
     Atspi.set_timeout(2000, 2000)
     answers = sweep(window)
@@ -458,6 +517,13 @@ def in_german(program):
         if not check(box and ok, "the digit check's box has Qt's button 确定"):
             if boxes:
                 dump(boxes[0])
+        # Orca speaks an alert's description, not a label of fewer than three words.
+        check(
+            boxes
+            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, "请输入有效数值"),
+            "the box is an alert described 请输入有效数值 "
+            f"(got {boxes and (boxes[0].getRoleName(), boxes[0].description)})",
+        )
         if box:
             xdotool("windowactivate", "--sync", box, "key", "Return")
             wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5)
