@@ -451,6 +451,9 @@ def main():
         calls += hostile_sweep(results["近光实际照射距离"], "a result:")
         print(f"NOTE: the 5,000-character field and a result: {time.monotonic() - started:.1f} s",
               flush=True)
+        # Away from the field, whose caret would blink: each blink repaints
+        # all its million characters (Qt's own cost, some 0.4 s here).
+        button.queryComponent().grabFocus()
         started = time.monotonic()
         distance.queryEditableText().setTextContents("1" * 10**6)
         check(distance.queryText().characterCount == 10**6, "the field holds a million characters")
