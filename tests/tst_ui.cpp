@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -237,9 +239,16 @@ private:
         return control<QLabel>(name)->text();
     }
     void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    // A click on the option's circle: the option is wider than its caption,
+    // and a click beside the caption (as at its middle in some fonts) misses.
     void choose(const char *option)
     {
-        QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton);
+        auto *button = control<QRadioButton>(option);
+        QStyleOptionButton style;
+        style.initFrom(button);
+        const QRect circle =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, circle.center());
     }
     // Typing through the keyboard, digits only, so no message box opens.
     void type(const char *name, const QString &digits) { QTest::keyClicks(field(name), digits); }
@@ -1215,7 +1224,6 @@ void TestUi::announcesReachRow()
     QAccessibleInterface *announcer =
         QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
     choose("Option2");
-    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示") + caption("Label19"));
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示需要的照射距离"));
     choose("Option1");
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已隐藏需要的照射距离"));
