@@ -55,10 +55,12 @@ AimOutcome calculateAim(const AimFields &fields)
             return outcome;
         }
         outcome.lowBeamReachText = toText(result.reach->value, numbers);
+        outcome.lowBeamReach = result.reach->value;
     } else {
         outcome.lowBeamReachText = fields.reachText;
     }
     outcome.lowBeamHeightText = toText(result.height.value, numbers);
+    outcome.lowBeamHeight = result.height.value;
     return outcome;
 }
 

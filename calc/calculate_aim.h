@@ -20,16 +20,21 @@ struct AimFields {
     AimMethod method = AimMethod::StandardSlope;
 };
 
-// Each result once, as the text its label shows; an absent text leaves its
-// label showing what it showed before. A computed text reads back as its number
+// Each result as the text its label shows; an absent text leaves its label
+// showing what it showed before. A computed text reads back as its number
 // through toNumber, in every locale.
 struct AimOutcome {
     QString status;                           // status line: "请输入数据" or empty
     std::optional<QString> highBeamText;      // high-beam height on the wall, as typed
     std::optional<QString> lowBeamHeightText; // low-beam cut-off height on the wall
     std::optional<QString> lowBeamReachText;  // low-beam reach: computed, or as typed
-    bool failed = false;                      // a conversion or arithmetic failure ended it
-    std::optional<AimFailure> failure;        // which one; set with failed, never alone
+    // The exact numbers behind the computed texts, for a label that must show
+    // one in fewer digits: rounding the 6-digit text again would round twice
+    // (-0.1191447 is shown as -0.119145, which would narrow to -0.11915).
+    std::optional<double> lowBeamHeight; // cm, present with lowBeamHeightText
+    std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
+    bool failed = false;                 // a conversion or arithmetic failure ended it
+    std::optional<AimFailure> failure;   // which one; set with failed, never alone
 };
 
 AimOutcome calculateAim(const AimFields &fields);

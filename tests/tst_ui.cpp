@@ -1261,6 +1261,12 @@ void TestUi::showsResultsOnOneLine_data()
                                             << "Label6"
                                             << "-0.123487" << false;
     // The widest number a result label must hold, "-2E-307" at one digit.
+    // -0.1191447…: its 6-digit text -0.119145 would narrow to -0.11915.
+    QTest::newRow("narrowed from the exact number") << false << "12178.11"
+                                                    << "80"
+                                                    << ""
+                                                    << "Label6"
+                                                    << "-0.119145" << false;
     QTest::newRow("widest short form") << false << "2.7e-305"
                                        << "0"
                                        << ""
@@ -1334,10 +1340,15 @@ void TestUi::showsResultsOnOneLine()
         QVERIFY(whole.startsWith(shown.chopped(1)));
         return;
     }
-    // The value in fewer significant digits: the most that fit.
+    // The exact value in fewer significant digits: the most that fit.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const double value = locale.toDouble(whole);
+    const AimMethod method = requiredReach ? AimMethod::RequiredReach : AimMethod::StandardSlope;
+    const AimValue exact = label == QLatin1StringView("Label6")
+                               ? lowBeamHeight(method, height, distance, reach)
+                               : lowBeamReach(height);
+    QVERIFY(exact);
+    const double value = exact.value;
     int digits = 6;
     while (digits > 1 && !fits(locale.toString(value, 'g', digits)))
         --digits;

@@ -520,21 +520,15 @@ void Form1::onCommand1Clicked()
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
     const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
     Label11->setText(outcome.failure ? failureStatus(*outcome.failure) : outcome.status);
-    // A computed result may be shown in fewer digits, rounded from the number
-    // its text reads back as; a text as typed is shown as typed.
-    const auto showComputed = [](ResultLabel *label, const QString &text) {
-        if (const std::optional<double> number = toNumber(text))
-            label->showNumber(text, *number);
-        else
-            label->showTyped(text);
-    };
+    // A computed result may be shown in fewer digits, rounded from its exact
+    // number; a text as typed is shown as typed.
     if (outcome.highBeamText)
         Label5->showTyped(*outcome.highBeamText);
     if (outcome.lowBeamHeightText)
-        showComputed(Label6, *outcome.lowBeamHeightText);
+        Label6->showNumber(*outcome.lowBeamHeightText, *outcome.lowBeamHeight);
     if (outcome.lowBeamReachText) {
-        if (method == AimMethod::StandardSlope)
-            showComputed(Label17, *outcome.lowBeamReachText);
+        if (outcome.lowBeamReach)
+            Label17->showNumber(*outcome.lowBeamReachText, *outcome.lowBeamReach);
         else
             Label17->showTyped(*outcome.lowBeamReachText);
     }
