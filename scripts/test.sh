@@ -12,12 +12,20 @@ install_missing "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]
 
 jobs=$(nproc)
 
+# ctest names a skipped test but not why: a test that skips says why in a line
+# "SKIP: …" of its output, which this prints after the suite of DIR.
+skip_reasons() {
+    awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /^SKIP: /{print name " skipped: " substr($0, 7)}' \
+        "$1/Testing/Temporary/LastTest.log"
+}
+
 scripts/check-style.sh
 
 # The ctest test "style" is the check just made, so the suites leave it out.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_WERROR=ON
 cmake --build build
-ctest --test-dir build --output-on-failure -j"$jobs" -LE '^style$'
+ctest --test-dir build --output-on-failure -j"$jobs" -LE '^style$' || { skip_reasons build; exit 1; }
+skip_reasons build
 
 VELARIN_WERROR=ON fuzz/run.sh build-fuzz
 
@@ -26,4 +34,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARI
     -DVELARIN_WERROR=ON
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE '^style$'
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE '^style$' ||
+    { skip_reasons build-sanitize; exit 1; }
+skip_reasons build-sanitize

@@ -194,6 +194,8 @@ private slots:
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
+    void copiesWhatIsHighlighted_data();
+    void copiesWhatIsHighlighted();
 
     void showsResultsOnOneLine_data();
     void showsResultsOnOneLine();
@@ -1229,10 +1231,64 @@ void TestUi::letsResultsBeSelected()
     for (const char *name : {"Label5", "Label6", "Label17"}) {
         QLabel *label = control<QLabel>(name);
         QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, name);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->focusPolicy(), Qt::ClickFocus);
         QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
         QCOMPARE(label->selectedText(), static_cast<ResultLabel *>(label)->shownText());
     }
+}
+
+void TestUi::copiesWhatIsHighlighted_data()
+{
+    QTest::addColumn<QStringList>("selected"); // controls selected in turn, with the mouse
+    QTest::addColumn<QString>("focused");      // where the focus ends
+    QTest::addColumn<QString>("copied");       // what Ctrl+C leaves on the clipboard
+
+    const QString untouched = QStringLiteral("before");
+    QTest::newRow("a result after the distance") << QStringList{"Text1", "Label6"} << "Label6"
+                                                 << "70";
+    QTest::newRow("the distance after a result") << QStringList{"Label6", "Text1"} << "Text1"
+                                                 << "1520";
+    QTest::newRow("a result after another") << QStringList{"Label6", "Label17"} << "Label17"
+                                            << "12160";
+    QTest::newRow("计算结果 after a result and the height")
+        << QStringList{"Label5", "Text2", "Command1"} << "Command1" << untouched;
+}
+
+// A selection made with the mouse takes the focus and leaves the only
+// highlight in the window; Ctrl+C copies what is highlighted, and on 计算结果,
+// with nothing highlighted, copies nothing and raises no box.
+void TestUi::copiesWhatIsHighlighted()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, focused);
+    type("Text1", "1520");
+    type("Text2", "80");
+    press();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MessageBoxWatcher boxes;
+    for (const QString &name : selected) {
+        QWidget *widget = form->findChild<QWidget *>(name);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, widget->height() / 2));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else if (qobject_cast<QLabel *>(widget))
+            QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(3, widget->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+
+    QStringList highlighted;
+    for (const char *name : {"Text1", "Text2", "Label5", "Label6", "Label17"}) {
+        const QWidget *widget = control<QWidget>(name);
+        const auto *edit = qobject_cast<const QLineEdit *>(widget);
+        if (edit ? edit->hasSelectedText() : static_cast<const QLabel *>(widget)->hasSelectedText())
+            highlighted << QString::fromLatin1(name);
+    }
+    QCOMPARE(highlighted,
+             focused == QLatin1StringView("Command1") ? QStringList() : QStringList{focused});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTEST(QGuiApplication::clipboard()->text(), "copied");
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void TestUi::showsResultsOnOneLine_data()

@@ -111,9 +111,11 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
     // Left even for a number written right to left, beside the others.
     setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     setWordWrap(false);
-    // Selectable for copying, yet it never takes the focus, as no label does.
+    // Selectable for copying. A click gives it the focus, so that Ctrl+C
+    // copies its selection and the selection elsewhere goes (a label drops its
+    // own when the focus leaves it); Tab never stops at it.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
     setAccessibleDescription(QStringLiteral("厘米"));
 }
 

@@ -160,6 +160,31 @@ def check_roles_and_states(window):
     )
 
 
+def clipboard():
+    found = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                           text=True, timeout=10)
+    return found.stdout if found.returncode == 0 else None
+
+
+def copies_highlighted(velarin, distance, result):
+    """Ctrl+A in 车子离墙距离, a double click on a result, Ctrl+C: the result
+    is what is highlighted, and what the clipboard then holds (xclip reads it)."""
+    distance.queryComponent().grabFocus()
+    velarin.activate()
+    pump(0.3)
+    xdotool("key", "ctrl+a")
+    x, y, width, height = result.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + 3), str(y + height // 2), "click", "--repeat", "2", "1")
+    pump(0.5)
+    xdotool("key", "ctrl+c")
+    got = wait_for("the clipboard", lambda: clipboard() == text_of(result), seconds=5)
+    check(got, f"Ctrl+C after a double click on a result copies it ({text_of(result)!r}, "
+          f"clipboard {clipboard()!r})")
+    selected = distance.queryText().getNSelections()
+    check(selected == 0, f"the field's selection went when the result was selected ({selected})")
+    check(result.getState().contains(pyatspi.STATE_FOCUSED), "the result took the focus")
+
+
 def main():
     velarin = Velarin(sys.argv[1])
     window = velarin.window
@@ -212,6 +237,8 @@ def main():
             f"{caption}'s result keeps its name and description ({result.name!r}, "
             f"{result.description!r})",
         )
+
+    copies_highlighted(velarin, distance, results["近光应调离地高度"])
 
     # A result rounded in its label: the text change carries the whole value
     # (the label's own text control tells only the rounded text it shows).
@@ -301,6 +328,7 @@ def main():
     )
 
     distance.queryEditableText().setTextContents("1520")
+
 
     # Every call on every showing text gets its answer within two seconds.
     Atspi.set_timeout(2000, 2000)

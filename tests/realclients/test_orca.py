@@ -115,7 +115,8 @@ def keys(*names):
 # Orca runs once per user on the whole machine: it finds its other instances
 # with pgrep, and with --replace it kills them, a user's own screen reader or
 # the Orca of a test suite running beside this one (in a chroot too). So this
-# test never replaces an Orca; while another runs, it is skipped.
+# test never replaces an Orca; while another runs, it is skipped, and it says
+# why. In CI (CI=true) nothing else runs Orca, so there a skip is a failure.
 SKIPPED = 77
 
 
@@ -128,7 +129,11 @@ def other_orcas():
 def main():
     others = other_orcas()
     if others:
-        print(f"SKIP: another Orca of this user runs (PIDs {' '.join(others)})", flush=True)
+        reason = f"another Orca of this user runs (PIDs {' '.join(others)})"
+        if os.environ.get("CI") == "true":
+            print(f"FAIL: {reason}; under CI=true a skipped Orca test is a failure", flush=True)
+            sys.exit(1)
+        print(f"SKIP: {reason}", flush=True)
         sys.exit(SKIPPED)
     silent_speech()
     velarin = Velarin(sys.argv[1])
