@@ -99,6 +99,12 @@ protected:
         }
         if (watched == window && event->type() == QEvent::WindowActivate)
             bringBack();
+        // openbox iconifies the window with the box, and may say so after the
+        // box has come back.
+        if (watched == window && event->type() == QEvent::WindowStateChange &&
+            window->isMinimized() && box->isVisible())
+            QMetaObject::invokeMethod(
+                window, [this] { window->showNormal(); }, Qt::QueuedConnection);
         return false;
     }
 
