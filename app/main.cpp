@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace
 {
 
@@ -18,11 +22,18 @@ QByteArray firstPlatformReason;
 void startupMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
+        const QByteArray reason =
+            firstPlatformReason.isEmpty() ? message.toLocal8Bit() : firstPlatformReason;
+#ifdef Q_OS_WIN
+        // A Windows program started from the desktop has no console to write to.
+        const QString text =
+            QStringLiteral("velarin：无法打开图形显示（%1）。").arg(QString::fromLocal8Bit(reason));
+        MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"Velarin",
+                    MB_OK | MB_ICONERROR);
+#else
         QByteArray display = qgetenv("DISPLAY");
         if (display.isEmpty())
             display = qgetenv("WAYLAND_DISPLAY");
-        const QByteArray reason =
-            firstPlatformReason.isEmpty() ? message.toLocal8Bit() : firstPlatformReason;
         if (display.isEmpty())
             std::fprintf(stderr,
                          "velarin：无法打开图形显示（%s），请在桌面会话中启动"
@@ -31,6 +42,7 @@ void startupMessage(QtMsgType type, const QMessageLogContext &context, const QSt
         else
             std::fprintf(stderr, "velarin：无法打开图形显示 %s（%s），请在桌面会话中启动。\n",
                          display.constData(), reason.constData());
+#endif
         std::_Exit(EXIT_FAILURE);
     }
     if (QByteArrayView(context.category).startsWith("qt.qpa")) {
@@ -48,8 +60,10 @@ int main(int argc, char *argv[])
     const QtMessageHandler standard = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(standard);
+#ifndef Q_OS_WIN
     // Names the installed desktop entry, so that Wayland shows the program's icon.
     QApplication::setDesktopFileName(QStringLiteral(VELARIN_APP_ID));
+#endif
 
     QLocale::setDefault(userNumberLocale());
     installChineseQtTexts();

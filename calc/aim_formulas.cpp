@@ -143,12 +143,18 @@ AimValue roundToDouble(Extended result)
 
 QLocale userNumberLocale()
 {
+#ifdef Q_OS_WIN
+    // Windows sets no locale variables: the user's number format is the one
+    // of the regional settings, with the user's own changes to it.
+    return QLocale::system();
+#else
     for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString name = qEnvironmentVariable(variable);
         if (!name.isEmpty())
             return QLocale(name);
     }
     return QLocale::c();
+#endif
 }
 
 // The default locale with the number options stated: QLocale() adds group

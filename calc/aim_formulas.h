@@ -54,7 +54,8 @@ std::optional<double> toNumber(const QString &text);
 // LC_NUMERIC or LANG, the first that is set, as the system locale reads them
 // for its decimal point, signs and digits. The program makes it the default
 // locale: conversions through QLocale::system() ask the platform for every
-// symbol on every call, several times slower.
+// symbol on every call, several times slower. On Windows, which has no such
+// variables, it is QLocale::system(): the user's regional settings.
 QLocale userNumberLocale();
 
 // A result as the result labels show it: general format, 6 significant

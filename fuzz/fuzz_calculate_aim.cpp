@@ -137,6 +137,11 @@ std::optional<double> expectedReach(const AimFields &fields)
     return double((static_cast<long double>(*h) * 760) / 5);
 }
 
+bool same(double a, double b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
 void check(const AimFields &fields, const AimOutcome &outcome)
 {
     if (outcome.failed != outcome.failure.has_value())
@@ -183,18 +188,20 @@ void check(const AimFields &fields, const AimOutcome &outcome)
         broken("low-beam reach text differs from the reach as typed", fields, outcome);
     }
 
-    // The values: the formulas computed here, as texts.
+    // The values: the formulas computed here, and the texts made from them.
     const std::optional<double> height = expectedHeight(fields);
-    if (!height)
-        broken("low-beam height computed where the formula fails", fields, outcome);
+    if (!height || !outcome.lowBeamHeight || !same(*outcome.lowBeamHeight, *height))
+        broken("low-beam height differs from the formula", fields, outcome);
     if (*outcome.lowBeamHeightText != toText(*height))
         broken("low-beam height text is not the formula's value as text", fields, outcome);
     if (fields.method == AimMethod::StandardSlope) {
         const std::optional<double> reach = expectedReach(fields);
-        if (!reach)
-            broken("low-beam reach computed where the formula fails", fields, outcome);
+        if (!reach || !outcome.lowBeamReach || !same(*outcome.lowBeamReach, *reach))
+            broken("low-beam reach differs from the formula", fields, outcome);
         if (*outcome.lowBeamReachText != toText(*reach))
             broken("low-beam reach text is not the formula's value as text", fields, outcome);
+    } else if (outcome.lowBeamReach) {
+        broken("a number beside the reach as typed", fields, outcome);
     }
 }
 

@@ -7,5 +7,6 @@ source scripts/deps.sh
 install_missing "${build_packages[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target velarin
+# The program, and the gzipped pages that installing it from this build needs.
+cmake --build build --target velarin velarin_compressed_docs
 exec build/app/velarin "$@"

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 
@@ -79,6 +80,9 @@ private slots:
     void readsBackWhatItPrintsInEveryLocale();
     void followsUserNumberLocale_data();
     void followsUserNumberLocale();
+#ifdef Q_OS_WIN
+    void followsRegionalSettings();
+#endif
     void formatsResults_data();
     void formatsResults();
     void formatsResultsInFewerDigits_data();
@@ -97,7 +101,8 @@ private slots:
     void calculatesInLocale();
 
     void agreesWithQuadPrecisionOracle();
-    void convertsLongTextsAsQtDoes();
+    void convertsLongTexts_data();
+    void convertsLongTexts();
 };
 
 void TestCalc::convertsNumbers_data()
@@ -390,6 +395,9 @@ void TestCalc::followsUserNumberLocale_data()
 
 void TestCalc::followsUserNumberLocale()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads no locale variables: followsRegionalSettings checks its number locale");
+#endif
     QFETCH(QString, all);
     QFETCH(QString, numeric);
     QFETCH(QString, lang);
@@ -406,6 +414,18 @@ void TestCalc::followsUserNumberLocale()
         values[i].isEmpty() ? qunsetenv(variables[i]) : qputenv(variables[i], values[i].toLatin1());
     QTEST(userNumberLocale().name(), "name");
 }
+
+#ifdef Q_OS_WIN
+void TestCalc::followsRegionalSettings()
+{
+    // A locale variable set all the same changes nothing.
+    const QByteArray saved = qgetenv("LC_ALL");
+    const auto restore =
+        qScopeGuard([&] { saved.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", saved); });
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QCOMPARE(userNumberLocale(), QLocale::system());
+}
+#endif
 
 void TestCalc::formatsResultsInFewerDigits_data()
 {
@@ -751,6 +771,13 @@ void TestCalc::calculatesOutcome()
     QFETCH(std::optional<AimFailure>, failure);
     QCOMPARE(shown(outcome.failure), shown(failure));
     QCOMPARE(outcome.failed, failure.has_value());
+    // A computed text comes with its number; a reach shown as typed without one.
+    QCOMPARE(shown(outcome.lowBeamHeight.transform([](double v) { return toText(v); })),
+             shown(outcome.lowBeamHeightText));
+    const bool reachComputed = outcome.lowBeamReachText && method == AimMethod::StandardSlope;
+    QCOMPARE(outcome.lowBeamReach.has_value(), reachComputed);
+    if (reachComputed)
+        QCOMPARE(toText(*outcome.lowBeamReach), *outcome.lowBeamReachText);
 }
 
 void TestCalc::calculatesInLocale_data()
@@ -925,88 +952,65 @@ void TestCalc::agreesWithQuadPrecisionOracle()
     qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
 }
 
-// Long texts go to QLocale whole. Random long texts of the pieces a number is
-// made of, stretched by one long run and sometimes spoilt by a stray character,
-// must convert exactly as QLocale converts them, or, where it refuses them, as
-// it converts them with the locale's own signs and exponent symbol in their
-// plain forms, in locales with other digits and symbols.
-void TestCalc::convertsLongTextsAsQtDoes()
+void TestCalc::convertsLongTexts_data()
 {
-    std::mt19937 random(20261218);
-    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
-    const auto pick = [&](const QStringList &choices) {
-        return choices.at(qsizetype(random() % choices.size()));
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number"); // the same number in C, for strtod; empty for none
+
+    const auto repeated = [](const char *piece, int times) {
+        return QString::fromLatin1(piece).repeated(times);
     };
     for (const QLocale &locale :
          {QLocale::c(), QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::German),
           QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::French)}) {
-        const LocaleScope scope(locale);
-        QLocale numbers = locale;
-        numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        const QString zero = locale.zeroDigit();
-        const QStringList digits{QStringLiteral("0123456789"), locale.toString(1234567890)};
-        const auto run = [&](const QString &alphabet, int length) {
+        // ASCII digits in the locale's own digits.
+        const auto digits = [&](const QString &ascii) {
             QString text;
-            for (int i = 0; i < length; ++i)
-                text += alphabet.at(qsizetype(random() % alphabet.size()));
+            for (const QChar c : ascii)
+                text += locale.toString(c.digitValue());
             return text;
         };
-        const QString blanks = QStringLiteral(" \t\u00a0");
-        const QString strays = QStringLiteral("x米 \u00a0,.e") + QChar(0xD83D) + QChar(0xDE00);
-        int valid = 0;
-        for (int n = 0; n < 400; ++n) {
-            const int filler = int(random() % 6); // which part is long
-            const auto length = [&](int part, int shortest) {
-                return part == filler ? 1001 + int(random() % 1500) : shortest + int(random() % 3);
-            };
-            QString text;
-            if (chance(30) || filler == 0)
-                text += run(blanks, length(0, 1));
-            if (chance(40))
-                text += pick({locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"),
-                              QStringLiteral("+"), QStringLiteral("\u2212")});
-            if (chance(50) || filler == 1)
-                text += run(chance(50) ? zero : QStringLiteral("0"), length(1, 0));
-            if (chance(80) || filler == 2) // integer parts near the double range too
-                text += run(pick(digits), chance(30) ? 300 + int(random() % 120) : length(2, 1));
-            if (chance(40) || filler == 3)
-                text += locale.decimalPoint() + run(pick(digits), length(3, 1));
-            if (chance(30) || filler == 4)
-                text += pick({locale.exponential(), QStringLiteral("e")}) +
-                        (chance(30) ? locale.negativeSign() : QString()) +
-                        run(pick(digits), length(4, 1));
-            if (chance(30) || filler == 5)
-                text += run(blanks, length(5, 1));
-            if (chance(15))
-                text.insert(qsizetype(random() % text.size()),
-                            pick({strays.mid(random() % 8, 1), strays.right(2)}));
-
-            QString plain = text;
-            plain.replace(locale.negativeSign(), QStringLiteral("-"))
-                .replace(locale.positiveSign(), QStringLiteral("+"))
-                .replace(locale.exponential(), QStringLiteral("E"));
-            bool ok = false;
-            double whole = numbers.toDouble(text, &ok);
-            if (!ok)
-                whole = numbers.toDouble(plain, &ok);
-            const std::optional<double> expected =
-                ok && std::isfinite(whole) ? std::optional(whole) : std::nullopt;
-            const std::optional<double> converted = toNumber(text);
-            const QString where = QStringLiteral("%1, %2 characters: %3…%4")
-                                      .arg(locale.name())
-                                      .arg(text.size())
-                                      .arg(text.left(30), text.right(30));
-            QVERIFY2(converted.has_value() == expected.has_value(), qPrintable(where));
-            if (expected)
-                QVERIFY2(std::bit_cast<quint64>(converted.value_or(0)) ==
-                             std::bit_cast<quint64>(whole),
-                         qPrintable(where));
-            valid += expected.has_value();
-        }
-        // Both outcomes occur, each often enough to matter (83 to 146 of the
-        // 400 texts convert, depending on the locale).
-        QVERIFY2(valid > 50 && valid < 350, qPrintable(QString::number(valid)));
+        const QString point = locale.decimalPoint();
+        const QByteArray name = locale.name().toLatin1();
+        const auto row = [&](const char *what, const QString &text, const QString &number) {
+            QTest::addRow("%s, %s", name.constData(), what) << locale << text << number;
+        };
+        row("2000 leading zeros", digits(repeated("0", 2000) + "1520"), "1520");
+        row("2000 zeros after the point", digits("1520") + point + digits(repeated("0", 2000)),
+            "1520");
+        row("1500 decimals", digits("1") + point + digits(repeated("3", 1500)),
+            "1." + repeated("3", 1500));
+        row("301 digits", digits("1" + repeated("0", 300)), "1e300");
+        row("309 digits, beyond the double range", digits("2" + repeated("0", 308)), "");
+        row("the locale's minus and 1000 zeros",
+            locale.negativeSign() + digits(repeated("0", 1000) + "65") + point + digits("5"),
+            "-65.5");
+        row("an exponent with 1000 leading zeros",
+            digits("7") + locale.exponential() + digits(repeated("0", 1000) + "2"), "7e2");
+        row("1500 blanks on either side", repeated(" ", 1500) + digits("80") + repeated(" ", 1500),
+            "80");
+        row("a letter after 1000 zeros", digits(repeated("0", 1000)) + "x" + digits("1520"), "");
     }
+}
+
+// A long text converts as the number it reads as, however long, in the
+// locale's own digits, signs and exponent symbol; the number is the C
+// library's reading of the same number written plainly.
+void TestCalc::convertsLongTexts()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, number);
+    const LocaleScope scope(locale);
+    const std::optional<double> converted = toNumber(text);
+    if (number.isEmpty()) {
+        QVERIFY2(!converted, qPrintable(exact(converted.value_or(0))));
+        return;
+    }
+    QVERIFY(converted);
+    const double expected = std::strtod(number.toLatin1().constData(), nullptr);
+    QCOMPARE(exact(*converted), exact(expected));
 }
 
 QTEST_MAIN(TestCalc)

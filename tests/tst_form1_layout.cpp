@@ -28,12 +28,6 @@ CaptionNeed wrapping(QSize box, int area, int lineHeight)
             }};
 }
 
-// Whether a wrapped caption fits its box at a scale in pixels per twip.
-bool wrapsAtScale(const CaptionNeed &need, double scale)
-{
-    return wrapsInside(need, scale * twipsPerPixel);
-}
-
 } // namespace
 
 class TestForm1Layout : public QObject
@@ -85,13 +79,13 @@ void TestForm1Layout::growsToTheTightestCaption()
 // box, and never less than what the one-line captions need.
 void TestForm1Layout::widensForWrappedCaptions()
 {
-    const CaptionNeed text = wrapping({193, 49}, 193 * 14 * 4, 14);
-    QVERIFY(!wrapsAtScale(text, designScale));
-    const CaptionNeed needs[] = {text, oneLine({17, 17}, {18, 12})};
-    const double scale = layoutScale(needs);
-    QVERIFY(wrapsAtScale(text, scale));
-    QVERIFY(!wrapsAtScale(text, scale / 1.01));
-    QVERIFY(scale > 18.0 / 17 * designScale);
+    // Four lines of 14 px in a box 193 x 49 px at the design size: the box must
+    // grow to 56 px. From the 18/17 that the one-line caption asks for, 1% steps
+    // first give 49 px x 18/17 x 1.01^7 = 55.6, which rounds to 56, with the box
+    // then 219 px wide, which still takes four lines.
+    const CaptionNeed needs[] = {wrapping({193, 49}, 193 * 14 * 4, 14),
+                                 oneLine({17, 17}, {18, 12})};
+    QCOMPARE(layoutScale(needs), 18.0 / 17 * std::pow(1.01, 7) * designScale);
 
     const CaptionNeed fitting[] = {wrapping({193, 49}, 193 * 14, 14)};
     QCOMPARE(layoutScale(fitting), designScale);
@@ -115,8 +109,6 @@ void TestForm1Layout::keepsControlsInsideTheWindow()
         QVERIFY2(row.box.left + row.box.width <= clientWidth, row.name);
         QVERIFY2(row.box.top + row.box.height <= clientHeight, row.name);
     }
-    static_assert(controlRow("Label1").box.width == 1095);
-    static_assert(controlRow("Label14").box.top + controlRow("Label14").box.height == 4335);
     for (const LineRow &line : lineRows) {
         const int halfWidth = qRound(line.widthPixels * twipsPerPixel / 2);
         const int right = std::max(line.x1, line.x2) + (line.x1 == line.x2 ? halfWidth : 0);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -138,6 +139,8 @@ private slots:
     void statesWhatTheProgramDoes();
     void exitsAsThePagesSay_data();
     void exitsAsThePagesSay();
+    void readsTheLocaleAsThePagesSay_data();
+    void readsTheLocaleAsThePagesSay();
     void givesTheExamplesResults_data();
     void givesTheExamplesResults();
     void tellsEachStatusWithItsCase_data();
@@ -343,6 +346,61 @@ void TestPages::exitsAsThePagesSay()
     QVERIFY(program.waitForFinished(15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), noDisplayStatus);
+}
+
+// The variables that name the locale of the numbers, in the order the pages
+// give: the first that is set and not empty counts; with none, a point.
+void TestPages::readsTheLocaleAsThePagesSay_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("English page")
+        << "English page"
+        << "(\\w+), (\\w+), (\\w+) The first of these that is set and not empty, in this order,";
+    QTest::newRow("Chinese page")
+        << "Chinese page"
+        << "(\\w+), (\\w+), (\\w+) 按此顺序，第一个已设置且不为空的变量指定区域设置";
+}
+
+void TestPages::readsTheLocaleAsThePagesSay()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, pattern);
+    const QRegularExpressionMatch match =
+        QRegularExpression(pattern).match(texts.value(page).simplified());
+    QVERIFY2(match.hasMatch(), qPrintable(page + QStringLiteral(" names no locale variables")));
+    const QStringList variables = match.capturedTexts().mid(1);
+    const QStringList locales{QStringLiteral("de_DE"), QStringLiteral("fr_CH"),
+                              QStringLiteral("en_US")};
+
+    QHash<QString, QByteArray> saved;
+    for (const QString &variable : variables)
+        saved[variable] = qgetenv(qPrintable(variable));
+    const auto restore = qScopeGuard([&] {
+        for (const QString &variable : variables) {
+            if (saved[variable].isNull())
+                qunsetenv(qPrintable(variable));
+            else
+                qputenv(qPrintable(variable), saved[variable]);
+        }
+    });
+    // Each in turn is the first one set; the one before it is set but empty.
+    for (qsizetype first = 0; first < variables.size(); ++first) {
+        for (qsizetype i = 0; i < variables.size(); ++i) {
+            const QByteArray name = variables[i].toLatin1();
+            if (i >= first)
+                qputenv(name, locales[i].toLatin1() + ".UTF-8");
+            else if (i == first - 1)
+                qputenv(name, "");
+            else
+                qunsetenv(name);
+        }
+        QCOMPARE(userNumberLocale().name(), locales[first]);
+    }
+    for (const QString &variable : variables)
+        qunsetenv(qPrintable(variable));
+    QCOMPARE(userNumberLocale().decimalPoint(), QStringLiteral("."));
 }
 
 // Each example of each page, with its inputs, method and results as it states them.

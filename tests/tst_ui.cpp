@@ -19,7 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -191,6 +194,10 @@ private slots:
     void answersTextPieces();
     void editsForScreenReaders_data();
     void editsForScreenReaders();
+    void answersHostileOffsets_data();
+    void answersHostileOffsets();
+    void boxesFieldCharactersAsDrawn_data();
+    void boxesFieldCharactersAsDrawn();
     void answersEveryOffsetOfResults();
     void announcesReachRow();
     void letsResultsBeSelected();
@@ -208,6 +215,8 @@ private slots:
     void copiesRightToLeftNumbersPlain();
     void showsReadableNumbersAtRangeLimit_data();
     void showsReadableNumbersAtRangeLimit();
+    void boxesResultCharactersAsDrawn_data();
+    void boxesResultCharactersAsDrawn();
 
     void holdsWidestShortNumbers_data();
     void holdsWidestShortNumbers();
@@ -237,9 +246,16 @@ private:
         return control<QLabel>(name)->text();
     }
     void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    // A click on the option's circle: the option is wider than its caption,
+    // and a click beside the caption (as at its middle in some fonts) misses.
     void choose(const char *option)
     {
-        QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton);
+        auto *button = control<QRadioButton>(option);
+        QStyleOptionButton style;
+        style.initFrom(button);
+        const QRect circle =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, circle.center());
     }
     // Typing through the keyboard, digits only, so no message box opens.
     void type(const char *name, const QString &digits) { QTest::keyClicks(field(name), digits); }
@@ -1152,6 +1168,25 @@ void TestUi::editsForScreenReaders_data()
                                         << "1500";
     QTest::newRow("replace nothing, an insertion") << "replace" << 4 << 4 << "0"
                                                    << "15200";
+    // Outside the text or out of order: nothing changes, nothing is padded.
+    constexpr int intMin = std::numeric_limits<int>::min();
+    constexpr int intMax = std::numeric_limits<int>::max();
+    QTest::newRow("insert at INT_MAX") << "insert" << intMax << 0 << "1"
+                                       << "1520";
+    QTest::newRow("insert at 10^8") << "insert" << 100'000'000 << 0 << "1"
+                                    << "1520";
+    QTest::newRow("insert before the start") << "insert" << -1 << 0 << "1"
+                                             << "1520";
+    QTest::newRow("delete from INT_MIN to INT_MAX") << "delete" << intMin << intMax << ""
+                                                    << "1520";
+    QTest::newRow("delete backwards") << "delete" << 3 << 1 << ""
+                                      << "1520";
+    QTest::newRow("delete past the end") << "delete" << 2 << 5 << ""
+                                         << "1520";
+    QTest::newRow("replace to -1") << "replace" << 2 << -1 << "x"
+                                   << "1520";
+    QTest::newRow("replace past the end") << "replace" << 2 << intMax << "x"
+                                          << "1520";
 }
 
 void TestUi::editsForScreenReaders()
@@ -1171,6 +1206,124 @@ void TestUi::editsForScreenReaders()
     else
         editable->replaceText(start, end, text);
     QTEST(field("Text1")->text(), "result");
+}
+
+void TestUi::answersHostileOffsets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a field") << "Text1";
+    QTest::newRow("a result") << "Label17";
+}
+
+// Offsets at the ends of the int range, around the text's ends and out of
+// order: every text call answers within the text, or with nothing.
+void TestUi::answersHostileOffsets()
+{
+    QFETCH(QString, name);
+    field("Text1")->setText(QStringLiteral("1520"));
+    field("Text2")->setText(QStringLiteral("80"));
+    press();
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(control<QWidget>(qPrintable(name)));
+    QAccessibleTextInterface *text = accessible->textInterface();
+    const QString whole = accessible->text(QAccessible::Value);
+    const int count = text->characterCount();
+    QCOMPARE(count, int(whole.size()));
+    constexpr int intMin = std::numeric_limits<int>::min();
+    constexpr int intMax = std::numeric_limits<int>::max();
+    const int offsets[] = {intMin, intMin + 1, -3,        -2,         -1,    0,
+                           1,      count,      count + 1, intMax - 1, intMax};
+
+    QCOMPARE(text->text(intMin, intMax), whole);
+    QCOMPARE(text->text(3, 1), QString());
+    QCOMPARE(text->text(intMax, intMin), QString());
+    QCOMPARE(text->text(-5, 2), whole.left(2));
+    for (const int offset : offsets) {
+        for (int boundary = QAccessible::CharBoundary; boundary <= QAccessible::NoBoundary;
+             ++boundary) {
+            const auto type = QAccessible::TextBoundaryType(boundary);
+            for (int side = 0; side < 3; ++side) {
+                int start = -9, end = -9;
+                const QString piece = side == 0 ? text->textBeforeOffset(offset, type, &start, &end)
+                                      : side == 1
+                                          ? text->textAtOffset(offset, type, &start, &end)
+                                          : text->textAfterOffset(offset, type, &start, &end);
+                const QString where = QStringLiteral("offset %1, boundary %2, side %3")
+                                          .arg(offset)
+                                          .arg(boundary)
+                                          .arg(side);
+                QVERIFY2((start == -1 && end == -1) || (0 <= start && start <= end && end <= count),
+                         qPrintable(where));
+                QVERIFY2(piece == text->text(start, end), qPrintable(where));
+            }
+        }
+        if (offset < 0 || offset >= count)
+            QVERIFY2(text->characterRect(offset).isNull(), qPrintable(QString::number(offset)));
+        int start = -9, end = -9;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, count));
+    }
+
+    text->setSelection(0, intMin, intMax);
+    text->setCursorPosition(intMax);
+    text->scrollToSubstring(intMin, intMax);
+    text->addSelection(intMax, intMin);
+    if (name == u"Text1") {
+        QCOMPARE(field("Text1")->cursorPosition(), 0);
+        text->setCursorPosition(intMax);
+        QCOMPARE(field("Text1")->cursorPosition(), count);
+        text->setSelection(0, intMin, intMax);
+        QCOMPARE(field("Text1")->selectedText(), whole);
+    }
+    QCOMPARE(accessible->text(QAccessible::Value), whole);
+}
+
+void TestUi::boxesFieldCharactersAsDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("digits") << "1520" << 4;
+    QTest::newRow("right to left") << QStringLiteral("שלום 1520") << 0;
+    QTest::newRow("mixed directions") << QStringLiteral("abאבcd") << 6;
+    QTest::newRow("pairs of surrogates") << QStringLiteral("𝟏𝟓𝟐") << 0;
+    QTest::newRow("across pieces, scrolled to the end") << QString(300, u'7') << 300;
+    QTest::newRow("5,000 characters, at the start") << QString(5000, u'1') << 0;
+}
+
+// A field's character boxes on the screen are where the field draws the
+// characters: a point inside a box's left and right edge is nearest to the
+// caret positions on either side of that character, in either direction, with
+// the text scrolled; both halves of a pair of surrogates share one box.
+void TestUi::boxesFieldCharactersAsDrawn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QLineEdit *edit = field("Text1");
+    edit->setText(text);
+    edit->setCursorPosition(caret);
+    QAccessibleTextInterface *accessible =
+        QAccessible::queryAccessibleInterface(edit)->textInterface();
+    const QRect visible = edit->contentsRect().adjusted(2, 0, -2, 0);
+    int boxed = 0;
+    for (int offset = 0; offset < text.size(); ++offset) {
+        const QRect box = accessible->characterRect(offset);
+        const bool pair = text.at(offset).isHighSurrogate();
+        if (pair)
+            QCOMPARE(accessible->characterRect(offset + 1), box);
+        const QRect local(edit->mapFromGlobal(box.topLeft()), box.size());
+        if (!visible.contains(local))
+            continue;
+        QVERIFY2(box.width() >= 3, qPrintable(QString::number(offset)));
+        const int y = local.center().y();
+        const QSet<int> sides{edit->cursorPositionAt(QPoint(local.left() + 1, y)),
+                              edit->cursorPositionAt(QPoint(local.right() - 1, y))};
+        QCOMPARE(sides, QSet<int>({offset, offset + (pair ? 2 : 1)}));
+        QCOMPARE(accessible->offsetAtPoint(box.center()), edit->cursorPositionAt(local.center()));
+        ++boxed;
+        if (pair)
+            ++offset;
+    }
+    QVERIFY(boxed >= std::min<qsizetype>(4, text.size() / 2));
 }
 
 // Every piece of every result at every offset, and a few exactly.
@@ -1215,7 +1368,6 @@ void TestUi::announcesReachRow()
     QAccessibleInterface *announcer =
         QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("announcer"));
     choose("Option2");
-    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示") + caption("Label19"));
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已显示需要的照射距离"));
     choose("Option1");
     QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("已隐藏需要的照射距离"));
@@ -1700,6 +1852,90 @@ void TestUi::showsReadableNumbersAtRangeLimit()
     QVERIFY2(read, qPrintable(shown));
     QVERIFY2(std::abs(*read) <= std::abs(height), qPrintable(shown));
     QCOMPARE(shownToolTip(result), result->wholeText());
+}
+
+void TestUi::boxesResultCharactersAsDrawn_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("label");
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("zh_CN, reach") << chinese << "1520"
+                                  << "80"
+                                  << "Label17";
+    QTest::newRow("zh_CN, negative low beam") << chinese << "15200"
+                                              << "70"
+                                              << "Label6";
+    QTest::newRow("ar_EG, exponent, right to left")
+        << arabic << arabic.toString(0) << arabic.toString(1e-298) << "Label6";
+    QTest::newRow("fa_IR, exponent, right to left")
+        << persian << persian.toString(0) << persian.toString(-1e-298) << "Label6";
+    QTest::newRow("typed pairs of surrogates")
+        << chinese << "x" << QStringLiteral("𝟖𝟎") << "Label5";
+}
+
+// A result's character boxes are where its label draws them: inside the
+// label, apart from each other, each over ink, in either direction; the
+// point at a box's centre is that character's offset.
+void TestUi::boxesResultCharactersAsDrawn()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, label);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QFETCH(QString, distance);
+    QFETCH(QString, height);
+    field("Text1")->setText(distance);
+    field("Text2")->setText(height);
+    press();
+    auto *result = control<ResultLabel>(qPrintable(label));
+    const QString shown = result->shownText();
+    QCOMPARE(shown, result->wholeText());
+    QAccessibleTextInterface *accessible =
+        QAccessible::queryAccessibleInterface(result)->textInterface();
+    const QImage pixels = result->grab().toImage();
+    const QColor background = pixels.pixelColor(pixels.width() - 1, pixels.height() - 1);
+    const QPoint origin = result->mapToGlobal(QPoint(0, 0));
+    QList<QRect> boxes;
+    for (int offset = 0; offset < shown.size(); ++offset) {
+        const QRect box = accessible->characterRect(offset);
+        const QString where = QStringLiteral("%1 at %2").arg(shown).arg(offset);
+        QVERIFY2(!box.isNull(), qPrintable(where));
+        const QRect local = box.translated(-origin);
+        QVERIFY2(result->rect().contains(local), qPrintable(where));
+        if (shown.at(offset).isLowSurrogate()) {
+            QCOMPARE(box, boxes.last());
+            continue;
+        }
+        if (box.width() == 0) // a direction mark
+            continue;
+        // Apart, but for the pixel that two boxes ending inside it share.
+        for (const QRect &other : boxes)
+            QVERIFY2(other.intersected(box).width() <= 1, qPrintable(where));
+        boxes << box;
+        bool ink = false;
+        for (int x = local.left(); x <= local.right(); ++x)
+            for (int y = local.top(); y <= local.bottom(); ++y)
+                ink = ink || pixels.pixelColor(x, y) != background;
+        QVERIFY2(ink, qPrintable(where));
+        QCOMPARE(accessible->offsetAtPoint(box.center()), offset);
+    }
+    QVERIFY(accessible->characterRect(int(shown.size())).isNull());
+    // Where Arabic letters write the exponent, it stands left of the first digit.
+    if (shown.contains(QChar(0x0627))) {
+        const qsizetype digit =
+            std::ranges::find_if(shown, [](QChar c) { return c.isDigit(); }) - shown.begin();
+        QVERIFY(accessible->characterRect(int(shown.size() - 1)).right() <
+                accessible->characterRect(int(digit)).left());
+    }
 }
 
 void TestUi::holdsWidestShortNumbers_data()

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace
 {
 
@@ -59,56 +61,98 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
-            field->setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex != 0)
+            return;
+        const qsizetype length = field->text().size();
+        const int start = within(startOffset, length);
+        field->setSelection(start, within(endOffset, length) - start);
     }
     int cursorPosition() const override { return field->cursorPosition(); }
-    void setCursorPosition(int position) override { field->setCursorPosition(position); }
+    void setCursorPosition(int position) override
+    {
+        field->setCursorPosition(within(position, field->text().size()));
+    }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
-        field->setCursorPosition(endIndex);
-        field->setCursorPosition(startIndex);
-    }
-
-    // The character's box on the screen, measured from the caret, which
-    // knows how far the field has scrolled its text.
-    QRect characterRect(int offset) const override
-    {
-        const QString text = field->text();
-        if (offset < 0 || offset >= text.size())
-            return {};
-        const QFontMetrics metrics = field->fontMetrics();
-        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.x() + metrics.horizontalAdvance(text.left(offset)) -
-                      metrics.horizontalAdvance(text.left(field->cursorPosition()));
-        const QRect box(x, caret.y(), metrics.horizontalAdvance(text.mid(offset, 1)),
-                        caret.height());
-        return QRect(field->mapToGlobal(box.topLeft()), box.size());
+        const qsizetype length = field->text().size();
+        field->setCursorPosition(within(endIndex, length));
+        field->setCursorPosition(within(startIndex, length));
     }
     int offsetAtPoint(const QPoint &point) const override
     {
         return field->cursorPositionAt(field->mapFromGlobal(point));
     }
 
+    // Edits within the text only: an offset outside it changes nothing (a
+    // string would pad the gap with spaces).
     void deleteText(int startOffset, int endOffset) override
     {
-        field->setText(field->text().remove(startOffset, endOffset - startOffset));
+        const QString text = field->text();
+        if (0 <= startOffset && startOffset <= endOffset && endOffset <= text.size())
+            field->setText(QString(text).remove(startOffset, endOffset - startOffset));
     }
-    void insertText(int offset, const QString &text) override
+    void insertText(int offset, const QString &inserted) override
     {
-        field->setText(field->text().insert(offset, text));
+        const QString text = field->text();
+        if (0 <= offset && offset <= text.size())
+            field->setText(QString(text).insert(offset, inserted));
     }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
+    void replaceText(int startOffset, int endOffset, const QString &replacement) override
     {
-        field->setText(field->text().replace(startOffset, endOffset - startOffset, text));
+        const QString text = field->text();
+        if (0 <= startOffset && startOffset <= endOffset && endOffset <= text.size())
+            field->setText(
+                QString(text).replace(startOffset, endOffset - startOffset, replacement));
+    }
+
+protected:
+    QString valueText() const override { return field->text(); }
+    int caretOffset() const override { return field->cursorPosition(); }
+    DrawnLine drawnLine() const override { return {field->text(), field->font()}; }
+
+    // As QLineEdit draws it: control characters but the tab, the line and
+    // paragraph separators and the object replacement character as spaces.
+    QString drawnForm(const QString &text) const override
+    {
+        QString drawn = text;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            const QChar c = drawn.at(i);
+            if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+                drawn[i] = u' ';
+        }
+        return drawn;
+    }
+
+    // The line's place from the caret's, which knows how far the field has
+    // scrolled its text. QLineEdit's caret rectangle starts 5 pixels left of
+    // the caret; finding it costs time in proportion to the text before the
+    // caret, so the place is kept until the text, the caret, the font or the
+    // field's size changes.
+    QPointF lineOrigin() const override
+    {
+        Place now{field->text(), field->cursorPosition(), field->font(), field->size(), {}};
+        if (place && place->text.constData() == now.text.constData() &&
+            place->text.size() == now.text.size() && place->caret == now.caret &&
+            place->font == now.font && place->size == now.size)
+            return place->origin;
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        now.origin = QPointF(caret.x() + 5 - qRound(caretX(now.caret)), caret.y());
+        place = std::move(now);
+        return place->origin;
     }
 
 private:
-    QString valueText() const override { return field->text(); }
-    // Offset -2 is the caret's, as in Qt's own interface.
-    int caretOffset() const override { return field->cursorPosition(); }
+    struct Place {
+        QString text;
+        int caret;
+        QFont font;
+        QSize size;
+        QPointF origin;
+    };
 
     QLineEdit *field;
+    mutable std::optional<Place> place;
 };
 
 } // namespace

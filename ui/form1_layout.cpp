@@ -10,8 +10,7 @@ namespace
 // The window never grows beyond four times its design size.
 constexpr double largestFactor = 4;
 
-} // namespace
-
+// Whether a wrapped caption fits its box at factor times the design size.
 bool wrapsInside(const CaptionNeed &need, double factor)
 {
     const int width = qRound(need.designBox.width() * factor);
@@ -19,6 +18,8 @@ bool wrapsInside(const CaptionNeed &need, double factor)
     const QSize size = need.wrapped(width);
     return size.width() <= width && size.height() <= height;
 }
+
+} // namespace
 
 double layoutScale(std::span<const CaptionNeed> needs)
 {

@@ -157,6 +157,3 @@ struct CaptionNeed {
 // factor then grows in 1% steps until each fits its box, up to four times the
 // design size.
 double layoutScale(std::span<const CaptionNeed> needs);
-
-// Whether a wrapped caption fits its box at factor times the design size.
-bool wrapsInside(const CaptionNeed &need, double factor);

@@ -75,26 +75,19 @@ public:
     {
     }
 
-    // Nothing of the value can be selected or scrolled through a screen reader.
-    void selection(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-
-private:
+protected:
     // The name is the caption and the description the unit, both set on the
     // label; the value is the result.
     QString valueText() const override { return label->spokenText(); }
+    // The characters the label shows are the first of what is read; those it
+    // does not show (of a number in fewer digits, a cut text) have no box.
+    DrawnLine drawnLine() const override
+    {
+        return {label->shownText(), label->font(), label->shownDirection()};
+    }
+    QPointF lineOrigin() const override { return label->contentsRect().topLeft(); }
 
+private:
     ResultLabel *label;
 };
 
@@ -200,7 +193,7 @@ void ResultLabel::refit()
 {
     const QFontMetricsF metrics(font());
     const qreal width = contentsRect().width();
-    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    direction = Qt::LayoutDirectionAuto;
     if (value) {
         shown = whole;
         for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
@@ -218,7 +211,7 @@ void ResultLabel::refit()
         shown = metrics.elidedText(shown, Qt::ElideRight, width);
     }
     setText(shown);
-    setTextDirection(direction);
+    applyDirection();
     setToolTip(shown == whole ? QString() : literalToolTip(bounded(whole, spokenLimit)));
 }
 
@@ -226,7 +219,7 @@ void ResultLabel::refit()
 // direction of that document's text is the number's, so that its sign and
 // exponent stand where the locale puts them while the text itself, which a
 // copy or a drag takes, holds the number alone.
-void ResultLabel::setTextDirection(Qt::LayoutDirection direction)
+void ResultLabel::applyDirection()
 {
     auto *document = findChild<QTextDocument *>();
     if (!document)

@@ -34,6 +34,9 @@ public:
     // What the label shows of the result, as plain text: the whole text, or
     // the number in fewer digits, or a typed text's start and "…".
     const QString &shownText() const { return shown; }
+    // The direction the label lays that text out in: the locale's for a
+    // number, the text's own for a typed one.
+    Qt::LayoutDirection shownDirection() const { return direction; }
 
     // The width of the widest number a result label must hold: the widest
     // result of one significant digit in the default locale, in these metrics.
@@ -46,12 +49,13 @@ protected:
 
 private:
     void refit();
-    void setTextDirection(Qt::LayoutDirection direction);
+    void applyDirection();
     void tellValueChange(const QString &spokenBefore);
 
     QString whole;
     QString shown;
     std::optional<double> value; // present for a computed number
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 };
 
 // The accessible interface of a ResultLabel, for the window's accessibility factory.

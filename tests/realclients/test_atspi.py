@@ -7,8 +7,12 @@ Every showing text is asked for its pieces at, before and after each offset
 at each boundary, each call bounded, so a program that stops answering fails
 here; a result's value change comes as a text change with its old and new
 text; choosing a method announces whether the reach field showed or went.
-Then the program once more in a German locale: the numbers in the user's
-conventions, and Qt's own texts in Chinese in the digit check's box.
+A hostile sweep then asks a field of 5,000 characters, one of a million and
+a result for everything at the ends of the int range and out of order, and
+edits a field outside its text, each call within two seconds and the window
+still answering after it. Then the program once more in a German locale: the
+numbers in the user's conventions, and Qt's own texts in Chinese in the digit
+check's box.
 
     test_atspi.py VELARIN    (inside session.sh)
 """
@@ -17,6 +21,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 from gi.repository import Atspi, GLib
@@ -115,6 +120,103 @@ def sweep(window):
         f"({[a.name for a in texts]})",
     )
     return answers
+
+
+INT_MIN, INT_MAX = -(2**31), 2**31 - 1
+# Offsets at the ends of the int range, around the text's ends and inside it.
+HOSTILE = (INT_MIN, INT_MIN + 1, -2, -1, 0, 1, 3, 4999, 5000, 5001, INT_MAX - 1, INT_MAX)
+slowest = {}  # call: (seconds, arguments) of its slowest answer
+
+
+def bounded(what, call, *arguments):
+    """One call, answered within two seconds (the AT-SPI timeout is set so),
+    its time noted; None when it got no answer."""
+    start = time.monotonic()
+    try:
+        answer = call(*arguments)
+    except GLib.Error as error:
+        check(False, f"{what}{arguments} answers within 2 s: {error}")
+        return None
+    took = time.monotonic() - start
+    name = what.split(" ")[-1]
+    if took > slowest.get(name, (0,))[0]:
+        slowest[name] = (took, arguments)
+    if took > 2:
+        check(False, f"{what}{arguments} answers within 2 s (took {took:.2f} s)")
+    return answer
+
+
+def hostile_sweep(accessible, what):
+    """Every text call at every hostile offset, and text ranges in and out of
+    order; each answer lies within the text. Qt's bridge answers
+    GetRangeExtents(start, end) by asking each offset from start to end in
+    turn, so only ranges that it does not walk through billions of offsets
+    are asked (it never ends one that ends at INT_MAX)."""
+    text = accessible.queryText()
+    count = text.characterCount
+    whole = bounded(f"{what} getText", text.getText, 0, -1)
+    calls = 0
+    for offset in HOSTILE:
+        for boundary in BOUNDARIES.values():
+            for call in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+                answer = bounded(f"{what} {call}", getattr(text, call), offset, boundary)
+                calls += 1
+                if answer is not None:
+                    piece, start, end = answer
+                    if not (start == end == -1 and not piece) and not (
+                        0 <= start <= end <= count and piece == whole[start:end]
+                    ):
+                        check(False, f"{what} {call}({offset}) lies within the text: {answer}")
+        box = bounded(f"{what} getCharacterExtents", text.getCharacterExtents, offset,
+                      pyatspi.DESKTOP_COORDS)
+        inside = 0 <= offset < count
+        if box is not None and not inside and tuple(box) != (0, 0, 0, 0):
+            check(False, f"{what}: no box outside the text at {offset} (got {tuple(box)})")
+        bounded(f"{what} getAttributeRun", text.getAttributeRun, offset, False)
+        bounded(f"{what} getCharacterAtOffset", text.getCharacterAtOffset, offset)
+        calls += 3
+    for start in HOSTILE:
+        for end in HOSTILE:
+            got = bounded(f"{what} getText", text.getText, start, end)
+            calls += 1
+            low, high = max(0, min(start, count)), max(0, min(end, count))
+            if end == -1:  # AT-SPI's "to the end"
+                high = count
+            expected = whole[low:high] if low < high else ""
+            if got is not None and got != expected:
+                check(False, f"{what} getText({start}, {end}) is the text between them, "
+                      f"or none ({len(got)} characters)")
+    # At most 10,000 characters' boxes at once: Qt asks them one by one.
+    ranges = [(0, min(count, 10000)), (max(0, count - 10000), -1), (-1, 3), (3, 1), (INT_MAX, 0),
+              (INT_MAX, INT_MIN), (INT_MAX - 1, INT_MAX - 2), (count, count + 5)]
+    for start, end in ranges:
+        bounded(f"{what} getRangeExtents", text.getRangeExtents, start, end,
+                pyatspi.DESKTOP_COORDS)
+        calls += 1
+    return calls
+
+
+def hostile_edits(field):
+    """Edits outside the text change nothing; the caret and the selection
+    stay within it."""
+    editable = field.queryEditableText()
+    text = field.queryText()
+    editable.setTextContents("1520")
+    for start, end in ((INT_MAX, INT_MAX), (INT_MIN, INT_MAX), (3, 1), (-1, 2), (5, 9)):
+        bounded("EditableText deleteText", editable.deleteText, start, end)
+    for position in (INT_MAX, INT_MIN, -1, 5, 10**8):
+        bounded("EditableText insertText", editable.insertText, position, "1", 1)
+    check(text_of(field) == "1520",
+          f"edits outside the field's text change nothing (it holds {text_of(field)!r})")
+    bounded("Text setCaretOffset", text.setCaretOffset, INT_MAX)
+    caret = text.caretOffset
+    check(caret == 4, f"a caret set at INT_MAX stands at the text's end (at {caret})")
+    bounded("Text setSelection", text.setSelection, 0, INT_MIN, INT_MAX)
+    bounded("Text addSelection", text.addSelection, INT_MAX, INT_MIN)
+    selection = tuple(text.getSelection(0))
+    check(selection == (0, 4), f"a selection from INT_MIN to INT_MAX is the whole text ({selection})")
+    bounded("EditableText insertText", editable.insertText, 2, "5", 1)
+    check(text_of(field) == "15520", f"an edit inside the text is made (got {text_of(field)!r})")
 
 
 def press(button, expected):
@@ -338,6 +440,30 @@ def main():
             got = answers.get((name, call, offset, boundary))
             check(got == expected, f"{name}: {call}({offset}, {boundary}) is {expected} (got {got})")
         check(text_of(reach) == "5000", "after the calls the window still answers")
+
+    # The hostile sweep: a field of 5,000 characters, one of a million, a
+    # result, and edits outside a field's text.
+    if answers is not None:
+        calls = 0
+        started = time.monotonic()
+        distance.queryEditableText().setTextContents("1" * 5000)
+        calls += hostile_sweep(distance, "a 5,000-character field:")
+        calls += hostile_sweep(results["近光实际照射距离"], "a result:")
+        print(f"NOTE: the 5,000-character field and a result: {time.monotonic() - started:.1f} s",
+              flush=True)
+        # Away from the field, whose caret would blink: each blink repaints
+        # all its million characters (Qt's own cost, some 0.4 s here).
+        button.queryComponent().grabFocus()
+        started = time.monotonic()
+        distance.queryEditableText().setTextContents("1" * 10**6)
+        check(distance.queryText().characterCount == 10**6, "the field holds a million characters")
+        calls += hostile_sweep(distance, "a field of a million characters:")
+        print(f"NOTE: the million-character field: {time.monotonic() - started:.1f} s", flush=True)
+        hostile_edits(distance)
+        check(text_of(reach) == "5000", "after the hostile calls the window still answers")
+        print(f"NOTE: {calls} hostile calls; the slowest of each kind:", flush=True)
+        for name, (took, arguments) in sorted(slowest.items()):
+            print(f"NOTE:   {name}{arguments} {took * 1000:.0f} ms", flush=True)
 
     if answers is not None and FAILURES:
         dump(velarin.app)
