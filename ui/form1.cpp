@@ -472,6 +472,7 @@ CaptionNeed Form1::captionNeed(const Placed &p, CaptionMeasures &measured) const
 void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
+    carRatio = ratio;
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
     const PicturePixels *source =
         std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
@@ -483,6 +484,20 @@ void Form1::showCarPicture()
     releasePicturePages(); // the pixmap has its own copy
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);
+}
+
+// Moved to a screen of another pixel density (or the screen's own changed):
+// the car is drawn anew for it, as it is for a new font.
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    bool screenChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    screenChange = screenChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (screenChange && !placed.isEmpty() && devicePixelRatioF() != carRatio)
+        showCarPicture();
+    return handled;
 }
 
 void Form1::changeEvent(QEvent *event)
