@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds Velarin for 64-bit Windows on Debian 12 or 13, from the repository's
-# root, installing the Debian packages it needs:
+# Builds Velarin for 64-bit Windows on Debian 12 (written for 13 too, not yet
+# run there), from the repository's root, installing the Debian packages it
+# needs:
 #
 #   1. Qt for Windows, cross-built with mingw-w64 from Debian's own qt6-base
 #      source of the version the machine's Qt has (the host tools moc, rcc and
 #      uic are the machine's), into a cache folder kept between runs;
-#   2. velarin.exe and the test programs in build-windows/.
+#   2. velarin.exe and the test programs in build-windows/, the zip's and the
+#      installer's files laid out, the installer made with NSIS;
+#   3. under Wine on a private Xvfb: the tests, the zip's program started in a
+#      fresh Wine prefix and driven, the installer installed and uninstalled.
+#      Only then are build-windows/velarin-VERSION-windows-x64.zip and
+#      velarin-VERSION-windows-x64-setup.exe named so; a failure exits 1.
 #
 #   scripts/build-windows.sh                 everything
 #   scripts/build-windows.sh --qt-only       step 1 alone
@@ -266,7 +272,8 @@ makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" "-DREMOVE=
 
 # --- Under Wine -------------------------------------------------------------
 # Wine drops the Unix environment's QT_ variables, so those go through cmd's
-# set; its own output stays out of the logs.
+# set; its own output stays out of the logs. Every Wine run has a time limit,
+# so that a hung one fails the script instead of holding it.
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES='mscoree,mshtml='
 unset WINEPATH
 # shellcheck source=scripts/xvfb.sh
@@ -281,17 +288,17 @@ wqy=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 new_wine_prefix() {
     export WINEPREFIX=$1
     rm -rf "$WINEPREFIX"
-    wine wineboot --init >/dev/null 2>&1
+    timeout 300 wine wineboot --init >/dev/null 2>&1
     ln -s "$wqy" "$WINEPREFIX/drive_c/windows/Fonts/"
     local family
     for family in 'Microsoft YaHei' SimSun; do
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$family" /d 'WenQuanYi Micro Hei' /f >/dev/null
+        timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$family" /d 'WenQuanYi Micro Hei' /f >/dev/null
     done
     for family in Tahoma 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Segoe UI'; do
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$family" \
+        timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$family" \
             /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null
     done
-    wineserver -w
+    timeout 300 wineserver -w
 }
 
 # The test programs run from a folder with the zip's files, Qt's test library
@@ -333,7 +340,7 @@ mkdir -p "$unpacked"
 unzip -q "$zip_built" -d "$unpacked"
 program=$unpacked/$package
 loaded=$build/velarin-wine-loaddll.txt
-(cd "$program" && LANG=zh_CN.UTF-8 WINEDEBUG=+loaddll exec wine velarin.exe 2>"$loaded") &
+(cd "$program" && LANG=zh_CN.UTF-8 WINEDEBUG=+loaddll exec timeout 300 wine velarin.exe 2>"$loaded") &
 velarin_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velarin V1\.1$' | head -n1) || true
 if [ -z "$window" ]; then
@@ -419,8 +426,8 @@ wineserver -k || true
 # the Start-menu entry and the uninstaller's entry, and the uninstaller
 # removes them all again. Only then is it shipped.
 new_wine_prefix "$build/wine-installer"
-wine "$installer_built" /S
-wineserver -w
+timeout 300 wine "$installer_built" /S
+timeout 300 wineserver -w
 installed="$WINEPREFIX/drive_c/Program Files/Velarin"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Velarin 车灯对光.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velarin'
@@ -433,8 +440,8 @@ if [ "$installed_files" != "$expected_files" ] || [ ! -f "$shortcut" ] ||
     diff <(echo "$expected_files") <(echo "$installed_files") >&2 || true
     exit 1
 fi
-wine "C:\\Program Files\\Velarin\\uninstall.exe" /S
-wineserver -w
+timeout 300 wine "C:\\Program Files\\Velarin\\uninstall.exe" /S
+timeout 300 wineserver -w
 if [ -e "$installed" ] || [ -e "$shortcut" ] || wine reg query "$uninstall_key" >/dev/null 2>&1; then
     echo "build-windows.sh: the uninstaller left files, the Start-menu entry or its entry behind" >&2
     exit 1

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -228,6 +230,7 @@ private slots:
     void fitsCaptionsAtFontSize();
     void refitsResultsAtScaleCap();
     void drawsLinesAndRedTexts();
+    void followsScreenScale();
 
 private:
     template <typename T> T *control(const char *name)
@@ -2220,6 +2223,29 @@ void TestUi::drawsLinesAndRedTexts()
     QVERIFY(hasRed("Label14"));
     QVERIFY(!hasRed("Label1"));
     QVERIFY(!hasRed("Label12"));
+}
+
+// Moved to a screen of twice the pixel density, the window draws the car in
+// twice as many pixels, as sharp as at a font of twice the size, and back on
+// the first screen as before. tst_ui runs on the offscreen platform's two
+// screens of offscreen-two-screens.json, of scale 1 and 2.
+void TestUi::followsScreenScale()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QVERIFY2(screens.size() == 2 && screens.at(1)->devicePixelRatio() == 2,
+             "tst_ui runs on the offscreen screens of tests/offscreen-two-screens.json");
+    const auto *picture = control<QLabel>("Picture1");
+    const QPixmap first = picture->pixmap();
+    QCOMPARE(first.devicePixelRatio(), 1.0);
+    form->windowHandle()->setScreen(screens.at(1));
+    QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+    const QSize twice = picture->pixmap().size();
+    QVERIFY2(std::abs(twice.width() - 2 * first.width()) <= 1 &&
+                 std::abs(twice.height() - 2 * first.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(twice.width()).arg(twice.height())));
+    form->windowHandle()->setScreen(screens.at(0));
+    QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 1.0);
+    QCOMPARE(picture->pixmap().size(), first.size());
 }
 
 QTEST_MAIN(TestUi)

@@ -69,11 +69,11 @@ public:
 // take it away while the window waits blocked behind it. A box that its
 // platform minimises or maximises, and the box whenever its window becomes the
 // active one (a Wayland compositor may hide the box without telling the
-// program), is hidden and shown again: exec() returns, the caller runs it
-// again, and the box maps afresh at its own size (on Wayland a new surface, as
-// no request takes a minimised one back), with the window restored too. The
-// box's window handle says when it is minimised: on Wayland Qt reports the
-// state to it alone, not to the widget.
+// program, as mutter does on Super+H), is hidden and shown again: exec()
+// returns, the caller runs it again, and the box maps afresh at its own size
+// (on Wayland a new surface, as no request takes a minimised one back), with
+// the window restored too. The box's window handle says when it is minimised:
+// on Wayland Qt reports the state to it alone, not to the widget.
 class BoxKeeper : public QObject
 {
 public:
@@ -99,6 +99,12 @@ protected:
         }
         if (watched == window && event->type() == QEvent::WindowActivate)
             bringBack();
+        // openbox iconifies the window with the box, and may say so after the
+        // box has come back.
+        if (watched == window && event->type() == QEvent::WindowStateChange &&
+            window->isMinimized() && box->isVisible())
+            QMetaObject::invokeMethod(
+                window, [this] { window->showNormal(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -241,9 +247,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V" VELARIN_VERSION));
-    // No maximise button, since the layout fixes the size: honoured by window
-    // managers that read the Motif hints, not by openbox (which offers no
-    // maximise for a fixed size anyway) nor by Qt's Wayland title bars.
+    // No maximise button, since the layout fixes the size. On X11 Qt passes this
+    // on in the Motif hints, which openbox ignores (it offers no maximise for a
+    // fixed size anyway); Qt's Wayland title bars ignore it (docs/measurements.md).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -466,6 +472,7 @@ CaptionNeed Form1::captionNeed(const Placed &p, CaptionMeasures &measured) const
 void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
+    carRatio = ratio;
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
     const PicturePixels *source =
         std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
@@ -477,6 +484,20 @@ void Form1::showCarPicture()
     releasePicturePages(); // the pixmap has its own copy
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);
+}
+
+// Moved to a screen of another pixel density (or the screen's own changed):
+// the car is drawn anew for it, as it is for a new font.
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    bool screenChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    screenChange = screenChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (screenChange && !placed.isEmpty() && devicePixelRatioF() != carRatio)
+        showCarPicture();
+    return handled;
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -91,6 +91,15 @@ def windows(app):
     ]
 
 
+def box_of(app):
+    boxes = [w for w in app if w is not None and w.name == BOX]
+    return boxes[0] if boxes else None
+
+
+def active(accessible):
+    return accessible is not None and accessible.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def main():
     env = {
         **os.environ,
@@ -121,8 +130,14 @@ def main():
         if not check(wait_for("the box", lambda: BOX in windows(app)), "typing x raises the box"):
             return
 
+        # mutter hides the box and activates the window; the box comes back
+        # and takes the keyboard.
         keyboard.press("Super", "h")
-        time.sleep(1.5)  # mutter hides the box and activates the window; the box comes back
+        time.sleep(1.5)
+        check(
+            wait_for("the box to be active again", lambda: active(box_of(app)), seconds=10),
+            "the box comes back and is active",
+        )
         keyboard.press("Return")
         check(
             wait_for("the box to close", lambda: BOX not in windows(app), seconds=5),
