@@ -442,9 +442,18 @@ void TestUi::showsEachResultBesideItsCaption()
     const ResultLabel *result = rightOf<ResultLabel>(captionLabel, form.get());
     QVERIFY(result);
     QCOMPARE(result->shownText(), shown);
-    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result))
-                 ->text(QAccessible::Name),
-             caption);
+    // Screen readers read the caption as the result's label, then its value
+    // and unit, which are its name too.
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result));
+    QCOMPARE(accessible->text(QAccessible::Name), shown + QStringLiteral(" 厘米"));
+    const auto labels = accessible->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), captionLabel);
+    const auto labelled = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(captionLabel))
+                              ->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->object(), result);
     const QLabel *unit = rightOf<QLabel>(result, form.get());
     QVERIFY(unit);
     QCOMPARE(unit->text(), QStringLiteral("CM"));
@@ -925,14 +934,15 @@ void TestUi::namesControlsForScreenReaders_data()
     QTest::newRow("reach field") << "Text3"
                                  << "需要的照射距离"
                                  << "单位：厘米" << true;
+    // A result is named by its value, 无结果 before the first press.
     QTest::newRow("low-beam height") << "Label6"
-                                     << "近光应调离地高度"
+                                     << "无结果"
                                      << "厘米" << false;
     QTest::newRow("high-beam height") << "Label5"
-                                      << "远光应调离地高度"
+                                      << "无结果"
                                       << "厘米" << false;
     QTest::newRow("low-beam reach") << "Label17"
-                                    << "近光实际照射距离"
+                                    << "无结果"
                                     << "厘米" << false;
 }
 

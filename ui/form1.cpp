@@ -28,7 +28,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -302,11 +301,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Screen readers name each field and each result by its caption.
-    const std::span<const CaptionedRow> captioned[] = {fieldRows, resultRows};
-    for (const std::span<const CaptionedRow> rows : captioned)
-        for (const CaptionedRow &row : rows)
-            control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
+    // Screen readers name each field by its caption. A result's caption is
+    // the label it is the buddy of, which screen readers take for its label
+    // (AT-SPI's labelled-by): they read the caption, then the result's value.
+    for (const CaptionedRow &row : fieldRows)
+        control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
+    for (const CaptionedRow &row : resultRows)
+        static_cast<QLabel *>(control(*row.caption))->setBuddy(control(*row.value));
     for (QLineEdit *field : {Text1, Text2, Text3}) {
         field->setAccessibleDescription(QStringLiteral("单位：厘米"));
         field->installEventFilter(this);

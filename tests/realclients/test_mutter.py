@@ -18,7 +18,7 @@ import time
 
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
-from velarin_session import check, dump, find, finish, text_of, wait_for
+from velarin_session import check, dump, find, finish, result_for, text_of, wait_for
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -156,7 +156,7 @@ def main():
         wait_for("the box to close", lambda: BOX not in windows(app), seconds=5)
         time.sleep(0.5)
         keyboard.type("0", "Tab", "8", "0", "Tab", "Return")
-        results = {caption: find(frame, pyatspi.ROLE_LABEL, caption, "厘米") for caption in RESULTS}
+        results = {caption: result_for(frame, caption) for caption in RESULTS}
         got = wait_for(
             "the results",
             lambda: all(r and text_of(r) == RESULTS[c] for c, r in results.items()),
