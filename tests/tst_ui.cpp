@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -228,6 +230,7 @@ private slots:
     void fitsCaptionsAtFontSize();
     void refitsResultsAtScaleCap();
     void drawsLinesAndRedTexts();
+    void followsScreenScale();
 
 private:
     template <typename T> T *control(const char *name)
@@ -439,9 +442,18 @@ void TestUi::showsEachResultBesideItsCaption()
     const ResultLabel *result = rightOf<ResultLabel>(captionLabel, form.get());
     QVERIFY(result);
     QCOMPARE(result->shownText(), shown);
-    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result))
-                 ->text(QAccessible::Name),
-             caption);
+    // Screen readers read the caption as the result's label, then its value
+    // and unit, which are its name too.
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(const_cast<ResultLabel *>(result));
+    QCOMPARE(accessible->text(QAccessible::Name), shown + QStringLiteral(" 厘米"));
+    const auto labels = accessible->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), captionLabel);
+    const auto labelled = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(captionLabel))
+                              ->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->object(), result);
     const QLabel *unit = rightOf<QLabel>(result, form.get());
     QVERIFY(unit);
     QCOMPARE(unit->text(), QStringLiteral("CM"));
@@ -922,14 +934,15 @@ void TestUi::namesControlsForScreenReaders_data()
     QTest::newRow("reach field") << "Text3"
                                  << "需要的照射距离"
                                  << "单位：厘米" << true;
+    // A result is named by its value, 无结果 before the first press.
     QTest::newRow("low-beam height") << "Label6"
-                                     << "近光应调离地高度"
+                                     << "无结果"
                                      << "厘米" << false;
     QTest::newRow("high-beam height") << "Label5"
-                                      << "远光应调离地高度"
+                                      << "无结果"
                                       << "厘米" << false;
     QTest::newRow("low-beam reach") << "Label17"
-                                    << "近光实际照射距离"
+                                    << "无结果"
                                     << "厘米" << false;
 }
 
@@ -2225,6 +2238,31 @@ void TestUi::drawsLinesAndRedTexts()
     QVERIFY(hasRed("Label14"));
     QVERIFY(!hasRed("Label1"));
     QVERIFY(!hasRed("Label12"));
+}
+
+// Moved onto a screen of twice the pixel density, the window draws the car in
+// twice as many pixels, as sharp as at a font of twice the size, and back on
+// the first screen as before. tst_ui runs on the offscreen platform's two
+// screens of offscreen-two-screens.json, of scale 1 and 2.
+void TestUi::followsScreenScale()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QVERIFY2(screens.size() == 2 && screens.at(1)->devicePixelRatio() == 2,
+             "tst_ui runs on the offscreen screens of tests/offscreen-two-screens.json");
+    const auto *picture = control<QLabel>("Picture1");
+    const QPixmap first = picture->pixmap();
+    QCOMPARE(first.devicePixelRatio(), 1.0);
+    form->move(screens.at(1)->geometry().topLeft() + QPoint(50, 50));
+    QTRY_COMPARE(form->screen(), screens.at(1));
+    QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+    const QSize twice = picture->pixmap().size();
+    QVERIFY2(std::abs(twice.width() - 2 * first.width()) <= 1 &&
+                 std::abs(twice.height() - 2 * first.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(twice.width()).arg(twice.height())));
+    form->move(screens.at(0)->geometry().topLeft() + QPoint(50, 50));
+    QTRY_COMPARE(form->screen(), screens.at(0));
+    QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 1.0);
+    QCOMPARE(picture->pixmap().size(), first.size());
 }
 
 QTEST_MAIN(TestUi)

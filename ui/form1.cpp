@@ -28,7 +28,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -69,11 +68,11 @@ public:
 // take it away while the window waits blocked behind it. A box that its
 // platform minimises or maximises, and the box whenever its window becomes the
 // active one (a Wayland compositor may hide the box without telling the
-// program), is hidden and shown again: exec() returns, the caller runs it
-// again, and the box maps afresh at its own size (on Wayland a new surface, as
-// no request takes a minimised one back), with the window restored too. The
-// box's window handle says when it is minimised: on Wayland Qt reports the
-// state to it alone, not to the widget.
+// program, as mutter does on Super+H), is hidden and shown again: exec()
+// returns, the caller runs it again, and the box maps afresh at its own size
+// (on Wayland a new surface, as no request takes a minimised one back), with
+// the window restored too. The box's window handle says when it is minimised:
+// on Wayland Qt reports the state to it alone, not to the widget.
 class BoxKeeper : public QObject
 {
 public:
@@ -99,6 +98,12 @@ protected:
         }
         if (watched == window && event->type() == QEvent::WindowActivate)
             bringBack();
+        // openbox iconifies the window with the box, and may say so after the
+        // box has come back.
+        if (watched == window && event->type() == QEvent::WindowStateChange &&
+            window->isMinimized() && box->isVisible())
+            QMetaObject::invokeMethod(
+                window, [this] { window->showNormal(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -241,9 +246,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Q_UNUSED(accessibleWidgetsKnown);
 
     setWindowTitle(QStringLiteral("Velarin V" VELARIN_VERSION));
-    // No maximise button, since the layout fixes the size: honoured by window
-    // managers that read the Motif hints, not by openbox (which offers no
-    // maximise for a fixed size anyway) nor by Qt's Wayland title bars.
+    // No maximise button, since the layout fixes the size. On X11 Qt passes this
+    // on in the Motif hints, which openbox ignores (it offers no maximise for a
+    // fixed size anyway); Qt's Wayland title bars ignore it (docs/measurements.md).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -296,11 +301,13 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Screen readers name each field and each result by its caption.
-    const std::span<const CaptionedRow> captioned[] = {fieldRows, resultRows};
-    for (const std::span<const CaptionedRow> rows : captioned)
-        for (const CaptionedRow &row : rows)
-            control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
+    // Screen readers name each field by its caption. A result's caption is
+    // the label it is the buddy of, which screen readers take for its label
+    // (AT-SPI's labelled-by): they read the caption, then the result's value.
+    for (const CaptionedRow &row : fieldRows)
+        control(*row.value)->setAccessibleName(QString::fromUtf8(row.caption->text));
+    for (const CaptionedRow &row : resultRows)
+        static_cast<QLabel *>(control(*row.caption))->setBuddy(control(*row.value));
     for (QLineEdit *field : {Text1, Text2, Text3}) {
         field->setAccessibleDescription(QStringLiteral("单位：厘米"));
         field->installEventFilter(this);
@@ -466,6 +473,7 @@ CaptionNeed Form1::captionNeed(const Placed &p, CaptionMeasures &measured) const
 void Form1::showCarPicture()
 {
     const qreal ratio = devicePixelRatioF();
+    carRatio = ratio;
     const QSize size = (QSizeF(carPicture) * (scale * twipsPerPixel * ratio)).toSize();
     const PicturePixels *source =
         std::find_if(std::begin(carPictures), std::end(carPictures) - 1,
@@ -477,6 +485,20 @@ void Form1::showCarPicture()
     releasePicturePages(); // the pixmap has its own copy
     pixmap.setDevicePixelRatio(ratio);
     Picture1->setPixmap(pixmap);
+}
+
+// Moved to a screen of another pixel density (or the screen's own changed):
+// the car is drawn anew for it, as it is for a new font.
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    bool screenChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    screenChange = screenChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (screenChange && !placed.isEmpty() && devicePixelRatioF() != carRatio)
+        showCarPicture();
+    return handled;
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -34,6 +34,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -95,6 +96,7 @@ private:
     Announcer *announcer;                // what a press gave, for screen readers
     std::unique_ptr<QLineEdit> keyProbe; // never shown: tells what a key would type
     double scale = 1.0 / 15;
+    qreal carRatio = 0;               // the device pixel ratio the car was last drawn for
     bool painted = false;             // the window has been painted once
     bool hiddenTextsMeasured = false; // the texts not shown at start count for the scale
 };

@@ -109,6 +109,11 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
     // own when the focus leaves it); Tab never stops at it.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFocusPolicy(Qt::ClickFocus);
+    // The caption that names the result is the label whose buddy it is (the
+    // window sets that); the value and its unit are the name too, which Orca 43
+    // reads for a label instead of its text, and the unit is the description,
+    // which Orca 48 reads after the text.
+    setAccessibleName(spokenName());
     setAccessibleDescription(QStringLiteral("厘米"));
 }
 
@@ -138,6 +143,12 @@ void ResultLabel::tellValueChange(const QString &spokenBefore)
         return;
     QAccessibleTextUpdateEvent event(this, 0, spokenBefore, spokenText());
     QAccessible::updateAccessibility(&event);
+    setAccessibleName(spokenName());
+}
+
+QString ResultLabel::spokenName() const
+{
+    return whole.isEmpty() ? spokenText() : spokenText() + QStringLiteral(" 厘米");
 }
 
 QString ResultLabel::spokenText() const

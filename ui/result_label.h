@@ -5,8 +5,8 @@
 // rounded to the most significant digits that fit, as a spreadsheet cell
 // narrows a number; a text shown as typed that does not fit shows its start and
 // "…". The whole text stays reachable as the tooltip, through "复制" in the
-// context menu, and to screen readers, which read the label as its caption, its
-// value and the unit.
+// context menu, and to screen readers, which read the label as its caption (the
+// label it is the buddy of), its value and the unit.
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -30,6 +30,8 @@ public:
     // What a screen reader reads as the value: the whole text, bounded to its
     // first few hundred characters, or "无结果" when there is none yet.
     QString spokenText() const;
+    // The accessible name: the spoken text and its unit, or "无结果" alone.
+    QString spokenName() const;
 
     // What the label shows of the result, as plain text: the whole text, or
     // the number in fewer digits, or a typed text's start and "…".

@@ -28,6 +28,7 @@ from gi.repository import Atspi, GLib
 from velarin_session import (
     FAILURES,
     Velarin,
+    caption_of,
     check,
     descendants,
     dump,
@@ -38,6 +39,7 @@ from velarin_session import (
     wait_for,
     x_window,
     xdotool,
+    result_for,
 )
 
 BOUNDARIES = {
@@ -75,7 +77,7 @@ changes = []  # (kind, source name, text) of the text changes since they were cl
 
 def on_showing(event):
     if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-        shown.append(event.source.name)
+        shown.append(caption_of(event.source))
 
 
 def on_announcement(event):
@@ -85,12 +87,12 @@ def on_announcement(event):
 
 def on_text_inserted(event):
     if event.source.getRole() == pyatspi.ROLE_LABEL:
-        inserted.append((event.source.name, event.any_data))
+        inserted.append((caption_of(event.source), event.any_data))
 
 
 def on_text_changed(event):
     kind = "insert" if event.type.endswith("insert") else "delete"
-    changes.append((kind, event.source.name, event.any_data))
+    changes.append((kind, caption_of(event.source), event.any_data))
 
 
 def sweep(window):
@@ -113,7 +115,7 @@ def sweep(window):
                     except GLib.Error as error:
                         check(False, f"{name} answers {call}({offset}, {boundary_name}): {error}")
                         return None
-                    answers[(accessible.name, call, offset, boundary_name)] = tuple(answer)
+                    answers[(caption_of(accessible), call, offset, boundary_name)] = tuple(answer)
     check(
         len({accessible.name for accessible in texts}) >= 6,
         f"the showing texts asked include the fields and the results "
@@ -297,10 +299,10 @@ def main():
     distance = find(window, pyatspi.ROLE_TEXT, "车子离墙距离")
     height = find(window, pyatspi.ROLE_TEXT, "车灯离地高度")
     button = find(window, pyatspi.ROLE_PUSH_BUTTON, "计算结果")
-    results = {caption: find(window, pyatspi.ROLE_LABEL, caption, "厘米") for caption in RESULTS}
+    results = {caption: result_for(window, caption) for caption in RESULTS}
     check(distance and height and button, "the two fields and 计算结果 are found by their names")
     for caption, result in results.items():
-        check(result is not None, f"one label named {caption!r} described '厘米' holds its result")
+        check(result is not None, f"the label {caption!r} labels one result")
     if not all([distance, height, button, *results.values()]):
         dump(velarin.app)
         velarin.close()
@@ -334,9 +336,12 @@ def main():
     for caption, result in results.items():
         text = text_of(result)
         check(text == RESULTS[caption], f"{caption}'s text is {RESULTS[caption]!r} (got {text!r})")
+        # Orca 43 reads a label's name, Orca 48 its text and then its description.
         check(
-            (result.name, result.description) == (caption, "厘米"),
-            f"{caption}'s result keeps its name and description ({result.name!r}, "
+            (caption_of(result), result.name, result.description)
+            == (caption, RESULTS[caption] + " 厘米", "厘米"),
+            f"{caption}'s result is labelled by its caption, named by its value and "
+            f"unit and described by its unit ({caption_of(result)!r}, {result.name!r}, "
             f"{result.description!r})",
         )
 
@@ -412,7 +417,7 @@ def main():
     sources = []
 
     def on_text(event):
-        sources.append((event.source.name, event.type))
+        sources.append((caption_of(event.source), event.type))
 
     distance.queryComponent().grabFocus()
     velarin.activate()
@@ -497,7 +502,7 @@ def in_german(program):
         distance = window and find(window, pyatspi.ROLE_TEXT, "车子离墙距离")
         height = window and find(window, pyatspi.ROLE_TEXT, "车灯离地高度")
         button = window and find(window, pyatspi.ROLE_PUSH_BUTTON, "计算结果")
-        low_beam = window and find(window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
+        low_beam = window and result_for(window, "近光应调离地高度")
         if not check(
             all([distance, height, button, low_beam]), "the German window and its controls"
         ):

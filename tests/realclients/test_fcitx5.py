@@ -23,6 +23,7 @@ from velarin_session import (
     wait_for,
     x_window,
     xdotool,
+    result_for,
 )
 
 
@@ -78,7 +79,7 @@ def main():
     distance = find(window, pyatspi.ROLE_TEXT, "车子离墙距离")
     height = find(window, pyatspi.ROLE_TEXT, "车灯离地高度")
     button = find(window, pyatspi.ROLE_PUSH_BUTTON, "计算结果")
-    low_beam = find(window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
+    low_beam = result_for(window, "近光应调离地高度")
     velarin.activate()
     check(
         distance and distance.getState().contains(pyatspi.STATE_FOCUSED),

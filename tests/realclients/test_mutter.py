@@ -18,7 +18,7 @@ import time
 
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
-from velarin_session import check, dump, find, finish, text_of, wait_for
+from velarin_session import check, dump, find, finish, result_for, text_of, wait_for
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -91,6 +91,15 @@ def windows(app):
     ]
 
 
+def box_of(app):
+    boxes = [w for w in app if w is not None and w.name == BOX]
+    return boxes[0] if boxes else None
+
+
+def active(accessible):
+    return accessible is not None and accessible.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def main():
     env = {
         **os.environ,
@@ -121,8 +130,14 @@ def main():
         if not check(wait_for("the box", lambda: BOX in windows(app)), "typing x raises the box"):
             return
 
+        # mutter hides the box and activates the window; the box comes back
+        # and takes the keyboard.
         keyboard.press("Super", "h")
-        time.sleep(1.5)  # mutter hides the box and activates the window; the box comes back
+        time.sleep(1.5)
+        check(
+            wait_for("the box to be active again", lambda: active(box_of(app)), seconds=10),
+            "the box comes back and is active",
+        )
         keyboard.press("Return")
         check(
             wait_for("the box to close", lambda: BOX not in windows(app), seconds=5),
@@ -141,7 +156,7 @@ def main():
         wait_for("the box to close", lambda: BOX not in windows(app), seconds=5)
         time.sleep(0.5)
         keyboard.type("0", "Tab", "8", "0", "Tab", "Return")
-        results = {caption: find(frame, pyatspi.ROLE_LABEL, caption, "厘米") for caption in RESULTS}
+        results = {caption: result_for(frame, caption) for caption in RESULTS}
         got = wait_for(
             "the results",
             lambda: all(r and text_of(r) == RESULTS[c] for c, r in results.items()),

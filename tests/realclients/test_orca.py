@@ -1,18 +1,25 @@
-"""Velarin with Orca, the screen reader, speaking to a silent speech module:
-1520 typed into 车子离墙距离, the caret moved word by word (Ctrl+Left,
-Ctrl+Right) and line by line (Up, Down), the focus moved away and back. Orca
-must speak the number whole, and the window must still answer afterwards.
-What Orca spoke is read from its debug log, one "SPEECH OUTPUT: '…'" line per
-utterance.
+"""Velarin with Orca, the screen reader, speaking to a silent speech module,
+started after the window as a user who starts Orca later does: 1520 typed into
+车子离墙距离, the caret moved word by word (Ctrl+Left, Ctrl+Right) and line by
+line (Up, Down), the focus moved away and back, the field's line in flat
+review, the box a typed "a" raises, the options' group, a press on 计算结果,
+the results in flat review and in say-all, and where-am-I on a result. Orca
+must speak each number whole, the box's reason, the group's name and each
+option's place in it, each result's caption, value and unit in flat review
+and where-am-I, and the window must still answer afterwards. What Orca spoke is read from its debug log, one
+"SPEECH OUTPUT: '…'" line per utterance, each put with the step during which
+Orca spoke it.
 
     test_orca.py VELARIN    (inside session.sh)
 """
 
+import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 from velarin_session import (
@@ -25,7 +32,9 @@ from velarin_session import (
     pump,
     text_of,
     wait_for,
+    x_window,
     xdotool,
+    result_for,
 )
 
 # Without a sound card the module would fail to open its audio output: ALSA's
@@ -38,6 +47,11 @@ AudioALSADevice "null"
 SILENT_MODULE = """GenericExecuteSynth "true"
 AddVoice "zh" "MALE1" "x"
 """
+
+
+# Orca's preference "speak the position of an object in its group" (off by
+# default), so that it says "1 of 2" with each option.
+PREFERENCES = {"enablePositionSpeaking": True}
 
 
 def silent_speech():
@@ -60,6 +74,14 @@ class Orca:
         self.output = open(os.path.join(self.scratch.name, "orca.out"), "w+", encoding="utf-8")
         prefs = os.path.join(self.scratch.name, "prefs")
         os.mkdir(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w", encoding="utf-8") as conf:
+            json.dump({
+                "general": PREFERENCES,
+                "profiles": {"default": {"profile": ["Default", "default"], **PREFERENCES}},
+                "pronunciations": {},
+                "keybindings": {},
+            }, conf)
+        self.steps = []  # (time, step) of each step begun
         self.process = subprocess.Popen(
             ["orca", "-u", prefs, f"--debug-file={self.log_file}"],
             stdout=self.output,
@@ -71,8 +93,13 @@ class Orca:
         desktop = pyatspi.Registry.getDesktop(0)
         return any(app is not None and app.name == "orca" for app in desktop)
 
+    def step(self, name):
+        """Marks the start of a step: what Orca speaks from now on is its."""
+        self.steps.append((time.time(), name))
+
     def spoken(self):
-        """Ends Orca (it writes its log as it ends) and returns what it spoke."""
+        """Ends Orca (it writes its log as it ends) and returns its log, what
+        it spoke and, by step, what it spoke during each."""
         self.process.terminate()
         try:
             self.process.wait(timeout=20)
@@ -87,9 +114,23 @@ class Orca:
         self.output.seek(0)
         if not text:
             print("--- Orca's output:\n" + self.output.read(), flush=True)
-        return text, re.findall(
-            r"SPEECH OUTPUT: '(.*)' ?(?:\[?\{.*\}\]?)?$", text, re.MULTILINE
-        )
+        # Each line begins with the local time of day.
+        starts = []
+        for when, name in self.steps:
+            clock = time.localtime(when)
+            starts.append((clock.tm_hour * 3600 + clock.tm_min * 60 + clock.tm_sec
+                           + when % 1, name))
+        spoken, by_step = [], {}
+        for hours, minutes, seconds, said in re.findall(
+            r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?(?:\[?\{.*\}\]?)?$",
+            text,
+            re.MULTILINE,
+        ):
+            at = int(hours) * 3600 + int(minutes) * 60 + float(seconds)
+            step = next((name for start, name in reversed(starts) if start <= at), "start")
+            spoken.append(said)
+            by_step.setdefault(step, []).append(said)
+        return text, spoken, by_step
 
 
 # What a press with 1520 and 80 announces.
@@ -145,21 +186,45 @@ def main():
     # Orca ends first: a key Orca still listens to when the window closes
     # leaves Qt's copy of that key event unfreed (LeakSanitizer reports it).
     try:
-        drive(velarin, distance)
+        drive(velarin, distance, orca)
     finally:
-        log, spoken = orca.spoken()
+        log, spoken, by_step = orca.spoken()
         velarin.close()
-    print("Orca spoke:", *spoken, sep="\n  ", flush=True)
+    for _, step in [(0, "start"), *orca.steps]:
+        print(f"Orca spoke during {step}:", *by_step.get(step, []), sep="\n  ", flush=True)
+    # Orca 48 logs what say-all reads on lines of their own.
+    print("Say-all read:", *re.findall(r"SAY ALL: .*? '(.*)' \(\d+-\d+", log), sep="\n  ",
+          flush=True)
     check(spoken, "Orca's debug log holds what it spoke")
     check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
     # Typing echoes each digit and a character move speaks one; any longer
-    # number Orca speaks, but for the announcement, is a field's whole.
-    numbers = [n for line in spoken if ANNOUNCED not in line
-               for n in re.findall(r"\d+", line) if len(n) > 1]
+    # number Orca speaks before the press is a field's whole.
+    before_press = [line for step in BEFORE_PRESS for line in by_step.get(step, [])]
+    numbers = [n for line in before_press for n in re.findall(r"\d+", line) if len(n) > 1]
     check("1520" in numbers and set(numbers) <= {"1520", "80"},
-          f"every number Orca spoke is 1520 or 80 whole (got {numbers})")
+          f"every number Orca spoke before the press is 1520 or 80 whole (got {numbers})")
+
+    heard = {step: " ".join(lines) for step, lines in by_step.items()}
+    # Orca reviews the window it was started after: the field's line, as
+    # the window shows it, not "blank".
+    check("计算结果 车子离墙距离 1520 CM" in by_step.get(REVIEW_FIELD, []),
+          f"flat review speaks the line '计算结果 车子离墙距离 1520 CM' "
+          f"(got {by_step.get(REVIEW_FIELD)})")
+    check("请输入有效数值" in heard.get(BOX, ""),
+          f"the box after 'a' speaks its reason 请输入有效数值 (got {by_step.get(BOX)})")
+    check("计算方法" in heard.get(OPTIONS, "") and "1 of 2" in heard.get(OPTIONS, ""),
+          f"Tab to the options speaks their group 计算方法 and '1 of 2' "
+          f"(got {by_step.get(OPTIONS)})")
     # Qt 6.4 announces through a notification, Qt 6.8 through an announcement.
-    check(any(ANNOUNCED in line for line in spoken), f"Orca spoke the results: {ANNOUNCED}")
+    check(ANNOUNCED in heard.get(PRESS, ""), f"Orca spoke the results: {ANNOUNCED}")
+    # A result's row shares its line with the information block beside it.
+    for line in RESULT_LINES:
+        check(any(said.startswith(line) for said in by_step.get(REVIEW_RESULTS, [])),
+              f"flat review of the results speaks a line beginning {line!r}")
+    # Orca 43 reads a label's name (the value and unit) after its label (the
+    # caption), Orca 48 its text and then its description (the unit).
+    check("近光应调离地高度 70 厘米" in heard.get(WHERE_AM_I, ""),
+          f"where-am-I on a result speaks '近光应调离地高度 70 厘米' (got {by_step.get(WHERE_AM_I)})")
     check("Did not receive a reply" not in log, "every call Orca made got a reply")
     finish()
 
@@ -176,32 +241,92 @@ def type_digits(field, digits):
         pump(0.1)
 
 
-def drive(velarin, distance):
-    """Types 1520 and moves through it with Orca listening, then checks that
-    the window still answers."""
+# The steps whose speech the checks look at.
+REVIEW_FIELD = "flat review of the distance's line"
+BOX = "'a' typed into 车灯离地高度"
+OPTIONS = "Tab to the options"
+PRESS = "Return on 计算结果"
+REVIEW_RESULTS = "flat review of the results' lines"
+SAY_ALL = "say-all"
+WHERE_AM_I = "where-am-I on a result"
+BEFORE_PRESS = ("start", "typing 1520", REVIEW_FIELD, "moving through 1520", "typing 80", OPTIONS)
+
+# Each result's line as flat review speaks it: caption, value, unit.
+RESULT_LINES = ("近光应调离地高度 70 CM", "远光应调离地高度 80 CM", "近光实际照射距离 12160 CM")
+
+
+def drive(velarin, distance, orca):
+    """Types 1520 and moves through it with Orca listening, raises the box,
+    visits the options, presses 计算结果 and reviews the results, then checks
+    that the window still answers."""
     check(wait_for("Orca on the AT-SPI desktop", Orca.running, seconds=30), "Orca starts")
     pump(2)  # Orca reads the desktop before it follows the focus
     velarin.activate()
     pump(1)
 
+    orca.step("typing 1520")
     type_digits(distance, "1520")
     pump(0.5)
+    # Orca's flat review, keypad with Num Lock off: the current line.
+    orca.step(REVIEW_FIELD)
+    keys("KP_Up")
+    orca.step("moving through 1520")
     keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "ctrl+Right", "Up", "Down", "Home", "End")
-    # Orca's flat review, keypad with Num Lock off: the current line, the line
-    # before, the line after. Orca 43 (Debian 12) speaks the field's line,
-    # "计算结果 车子离墙距离 1520 CM"; the Orca of Debian 13 says "blank".
-    keys("KP_Up", "KP_Home", "KP_Page_Up", "KP_Up")
+    # The line before, the line after, the current line again.
+    keys("KP_Home", "KP_Page_Up", "KP_Up")
     keys("Tab", "shift+Tab")
     keys("End", "ctrl+Left", "ctrl+Right")
 
-    # The height, then Return on the focused 计算结果: the results are announced.
+    # A letter raises the box; Return on its 确定 closes it, and the letter,
+    # typed once the box is closed, is taken out again as a screen reader can.
     keys("Tab")
-    type_digits(find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度"), "80")
-    keys("Tab", "Return")
-    low_beam = find(velarin.window, pyatspi.ROLE_LABEL, "近光应调离地高度", "厘米")
+    height = find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度")
+    orca.step(BOX)
+    xdotool("key", "a")
+    box = wait_for("the digit check's box", lambda: x_window("--name", "^错误$"), seconds=10)
+    pump(2)
+    orca.step("closing the box")
+    if check(box, "'a' raises the box"):
+        xdotool("windowactivate", "--sync", box, "key", "Return")
+        wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=10)
+    wait_for("the letter to land", lambda: text_of(height) == "a", seconds=5)
+    height.queryEditableText().setTextContents("")
+    pump(1)
+    orca.step("typing 80")
+    type_digits(height, "80")
+
+    # 计算结果, then the first option (the reach field is hidden) and back.
+    keys("Tab")
+    orca.step(OPTIONS)
+    keys("Tab")
+    orca.step("back to 计算结果")
+    keys("shift+Tab")
+
+    # Return on the focused 计算结果: the results are announced.
+    orca.step(PRESS)
+    keys("Return")
+    low_beam = result_for(velarin.window, "近光应调离地高度")
     check(wait_for("the results", lambda: text_of(low_beam) == "70", seconds=10),
           "Return on 计算结果 calculates")
     pump(2)  # time for Orca to speak the announcement
+
+    # From 计算结果's line down, line by line, over the three result rows.
+    orca.step(REVIEW_RESULTS)
+    keys("KP_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up")
+    orca.step(SAY_ALL)
+    keys("KP_Add")
+    pump(6)
+
+    # A click gives the result the focus (Tab never does); Orca's where-am-I.
+    orca.step(WHERE_AM_I)
+    x, y, width, height = low_beam.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + 3), str(y + height // 2), "click", "1")
+    pump(1)
+    keys("KP_Enter")
+    pump(3)
+    orca.step("back to 车子离墙距离")
+    keys("Tab")
+    pump(1)
 
     text = None
     try:

@@ -26,7 +26,7 @@ import gi
 gi.require_version("GdkPixbuf", "2.0")
 import pyatspi  # noqa: E402
 from gi.repository import Atspi, GdkPixbuf  # noqa: E402
-from velarin_session import check, dump, find, finish, text_of, wait_for, xdotool  # noqa: E402
+from velarin_session import check, dump, find, finish, result_for, text_of, wait_for, xdotool  # noqa: E402
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -212,7 +212,7 @@ def main():
         close_box()
         xdotool("key", "--delay", "50", "0", "Tab", "8", "0", "Tab", "Return")
         results = {
-            caption: find(frame, pyatspi.ROLE_LABEL, caption, "厘米")
+            caption: result_for(frame, caption)
             for caption in ("近光应调离地高度", "远光应调离地高度", "近光实际照射距离")
         }
         expected = {"近光应调离地高度": "70", "远光应调离地高度": "80", "近光实际照射距离": "12160"}

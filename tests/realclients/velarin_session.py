@@ -95,6 +95,26 @@ def find(root, role, name, description=None):
     return found[0] if len(found) == 1 else None
 
 
+def result_for(root, caption):
+    """The result that the label showing caption labels (AT-SPI's label-for)."""
+    label = find(root, pyatspi.ROLE_LABEL, caption)
+    if label is None:
+        return None
+    for relation in label.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+            return relation.getTarget(0)
+    return None
+
+
+def caption_of(accessible):
+    """The name of the label that labels an object (AT-SPI's labelled-by), or
+    else its own name."""
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            return relation.getTarget(0).name
+    return accessible.name
+
+
 def dump(root, out=sys.stdout):
     """Prints the tree with roles, names, descriptions, texts and states."""
 

@@ -1,0 +1,99 @@
+"""Velarin on X11 under openbox, as its window manager sees it: the window
+asks for no maximise button (its Motif hints) and openbox offers no maximise
+for it (its allowed actions); the digit check's box is modal and transient
+for the window and stands over it. openbox iconifies the box as its minimise
+button does (the box asks for no minimise button, which openbox does not
+honour): the box comes back, with the window, so that Return closes it and
+the typed character is in the field.
+
+    test_openbox.py VELARIN    (inside session.sh)
+"""
+
+import subprocess
+import sys
+
+import pyatspi
+from velarin_session import Velarin, check, dump, find, finish, text_of, wait_for, x_window, xdotool
+
+MWM_FUNC_MAXIMIZE = 0x10
+
+
+def xprop(window, *atoms):
+    return subprocess.run(
+        ["xprop", "-id", window, *atoms], capture_output=True, text=True, timeout=10
+    ).stdout
+
+
+def normal(window):
+    """Whether the window is mapped as a normal (not iconic) window."""
+    return "window state: Normal" in xprop(window, "WM_STATE")
+
+
+def geometry(window):
+    out = subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True, timeout=10
+    ).stdout
+    values = dict(line.split("=") for line in out.split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def main():
+    velarin = Velarin(sys.argv[1])
+    if not check(velarin.x_window is not None, "the window of velarin is up"):
+        velarin.close()
+        finish()
+    window = velarin.x_window
+    distance = find(velarin.window, pyatspi.ROLE_TEXT, "车子离墙距离")
+    if not check(distance is not None, "the distance field is found by its name"):
+        dump(velarin.app)
+        velarin.close()
+        finish()
+
+    allowed = xprop(window, "_NET_WM_ALLOWED_ACTIONS")
+    check("MAXIMIZE" not in allowed, f"openbox offers no maximise for the window ({allowed.strip()})")
+    motif = xprop(window, "_MOTIF_WM_HINTS").split("=")[-1].split(",")
+    check(
+        len(motif) == 5 and not int(motif[1], 16) & MWM_FUNC_MAXIMIZE,
+        f"the window asks for no maximise in its Motif hints ({motif})",
+    )
+
+    velarin.activate()
+    xdotool("key", "x")
+    box = wait_for("the box", lambda: x_window("--name", "^错误$"), seconds=5)
+    if check(box, "typing x raises the box titled 错误"):
+        check(
+            f"window id # {hex(int(window))}" in xprop(box, "WM_TRANSIENT_FOR")
+            and "_NET_WM_STATE_MODAL" in xprop(box, "_NET_WM_STATE"),
+            "the box is modal and transient for the window",
+        )
+        x, y, width, height = geometry(window)
+        bx, by, bwidth, bheight = geometry(box)
+        centre = (bx + bwidth // 2, by + bheight // 2)
+        check(
+            x <= centre[0] < x + width and y <= centre[1] < y + height,
+            f"the box {bx, by, bwidth, bheight} stands over the window {x, y, width, height}",
+        )
+        check(text_of(distance) == "", f"the field is empty while the box is up (got {text_of(distance)!r})")
+
+        xdotool("windowminimize", box)
+        back = wait_for(
+            "the box and the window to come back",
+            lambda: (found := x_window("--name", "^错误$")) and normal(found) and normal(window) and found,
+            seconds=5,
+        )
+        if check(back, "the box iconified by openbox comes back, and the window with it"):
+            xdotool("windowactivate", "--sync", back)
+            xdotool("key", "Return")
+            check(
+                wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5),
+                "Return closes the box",
+            )
+        check(
+            wait_for("x in the field", lambda: text_of(distance) == "x", seconds=5),
+            f"the x typed is in the field once the box is closed (got {text_of(distance)!r})",
+        )
+    velarin.close()
+    finish()
+
+
+main()
