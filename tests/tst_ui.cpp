@@ -2235,7 +2235,7 @@ void TestUi::drawsLinesAndRedTexts()
     QVERIFY(!hasRed("Label12"));
 }
 
-// Moved to a screen of twice the pixel density, the window draws the car in
+// Moved onto a screen of twice the pixel density, the window draws the car in
 // twice as many pixels, as sharp as at a font of twice the size, and back on
 // the first screen as before. tst_ui runs on the offscreen platform's two
 // screens of offscreen-two-screens.json, of scale 1 and 2.
@@ -2247,13 +2247,15 @@ void TestUi::followsScreenScale()
     const auto *picture = control<QLabel>("Picture1");
     const QPixmap first = picture->pixmap();
     QCOMPARE(first.devicePixelRatio(), 1.0);
-    form->windowHandle()->setScreen(screens.at(1));
+    form->move(screens.at(1)->geometry().topLeft() + QPoint(50, 50));
+    QTRY_COMPARE(form->screen(), screens.at(1));
     QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 2.0);
     const QSize twice = picture->pixmap().size();
     QVERIFY2(std::abs(twice.width() - 2 * first.width()) <= 1 &&
                  std::abs(twice.height() - 2 * first.height()) <= 1,
              qPrintable(QStringLiteral("%1x%2").arg(twice.width()).arg(twice.height())));
-    form->windowHandle()->setScreen(screens.at(0));
+    form->move(screens.at(0)->geometry().topLeft() + QPoint(50, 50));
+    QTRY_COMPARE(form->screen(), screens.at(0));
     QTRY_COMPARE(picture->pixmap().devicePixelRatio(), 1.0);
     QCOMPARE(picture->pixmap().size(), first.size());
 }
