@@ -315,13 +315,19 @@ cp "$build/tst_calc.exe" "$build/tst_form1_layout.exe" "$build/tst_ui.exe" "$tes
 cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$tests/platforms/"
 copy_imported_dlls "$tests" "$tests"/tst_*.exe "$tests/platforms/qoffscreen.dll"
 fontdir=$(winepath -w "$(dirname "$wqy")")
+# tst_ui on the two offscreen screens it has on Linux (tests/CMakeLists.txt),
+# its configuration beside it: a path with a drive letter would split the
+# platform's options at its colon.
+cp tests/offscreen-two-screens.json "$tests/"
 failed=()
 for test in tst_calc tst_form1_layout tst_ui; do
+    platform=offscreen
+    [ "$test" = tst_ui ] && platform=offscreen:configfile=offscreen-two-screens.json
     log=$build/$test-wine.txt
     rm -f "$log"
     status=0
     (cd "$tests" && timeout 600 wine cmd /c \
-        "set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=$fontdir&& $test.exe -o $(winepath -w "$log"),txt") ||
+        "set QT_QPA_PLATFORM=$platform&& set QT_QPA_FONTDIR=$fontdir&& $test.exe -o $(winepath -w "$log"),txt") ||
         status=$?
     [ -f "$log" ] && grep -E '^(SKIP|FAIL!|XFAIL|XPASS|Totals)' -A2 "$log"
     if [ "$status" -ne 0 ] || ! grep -q '^Totals: .* 0 failed' "$log"; then
