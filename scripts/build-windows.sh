@@ -57,7 +57,7 @@ done
 # Debian source package, Wine and NSIS, and what the checks under Wine use.
 windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     mingw-w64 g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip
-    wine wine64 nsis xvfb xdotool x11-utils openbox imagemagick fonts-wqy-microhei)
+    wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei)
 install_missing "${windows_packages[@]}"
 
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
@@ -212,7 +212,7 @@ installer_built=$build/unchecked-$package-setup.exe
 # The picture tool runs during the build, so it is built for this machine.
 cmake -S . -B "$build/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build/host-tools" --target velarin-picture-pixels
-cmake -S . -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELARIN_WERROR=ON "-DCMAKE_PREFIX_PATH=$qt_prefix" -DQT_HOST_PATH=/usr \
     "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake" "-DVELARIN_HOST_TOOLS=$build/host-tools/ui" >/dev/null
 cmake --build "$build" --target velarin tst_calc tst_form1_layout tst_ui
@@ -302,9 +302,11 @@ new_wine_prefix() {
 }
 
 # The test programs run from a folder with the zip's files, Qt's test library
-# and the offscreen platform, on which the window's fonts are Debian's
-# WenQuanYi through FreeType as on Linux (QT_QPA_FONTDIR), so that the layout
-# tests measure the same text.
+# and the offscreen platform, on which the window's font is Debian's WenQuanYi
+# Micro Hei through FreeType as on Linux (QT_QPA_FONTDIR), so that the layout
+# tests measure the same captions. The offscreen platform, not the windows one:
+# there GDI's text widths and the Windows clipboard's late dataChanged differ
+# from what the tests measure on Linux.
 new_wine_prefix "$build/wine-tests"
 tests=$build/tests-under-wine
 rm -rf "$tests"

@@ -1330,7 +1330,12 @@ void TestUi::boxesFieldCharactersAsDrawn()
         const int y = local.center().y();
         const QSet<int> sides{edit->cursorPositionAt(QPoint(local.left() + 1, y)),
                               edit->cursorPositionAt(QPoint(local.right() - 1, y))};
-        QCOMPARE(sides, QSet<int>({offset, offset + (pair ? 2 : 1)}));
+        const QSet<int> expected{offset, offset + (pair ? 2 : 1)};
+        // In a box 3 px wide (a space in some fonts) both points are one pixel.
+        if (local.width() > 3)
+            QCOMPARE(sides, expected);
+        else
+            QVERIFY(expected.contains(sides));
         QCOMPARE(accessible->offsetAtPoint(box.center()), edit->cursorPositionAt(local.center()));
         ++boxed;
         if (pair)
