@@ -17,8 +17,8 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import Atspi, Gio, GLib
-from velarin_session import check, dump, find, finish, result_for, text_of, wait_for
+from gi.repository import Gio, GLib
+from velarin_session import check, dump, find, finish, result_for, text_of, velarin_app, wait_for
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -73,15 +73,6 @@ class Keyboard:
 
     def stop(self):
         self._call(self.session, ".Session", "Stop")
-
-
-def velarin_app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.name == "velarin":
-            return app
-    return None
 
 
 def windows(app):

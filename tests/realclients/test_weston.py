@@ -25,8 +25,18 @@ import gi
 
 gi.require_version("GdkPixbuf", "2.0")
 import pyatspi  # noqa: E402
-from gi.repository import Atspi, GdkPixbuf  # noqa: E402
-from velarin_session import check, dump, find, finish, result_for, text_of, wait_for, xdotool  # noqa: E402
+from gi.repository import GdkPixbuf  # noqa: E402
+from velarin_session import (  # noqa: E402
+    check,
+    dump,
+    find,
+    finish,
+    result_for,
+    text_of,
+    velarin_app,
+    wait_for,
+    xdotool,
+)
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -94,15 +104,6 @@ def covered(pixbuf, view):
     middle = (view[0] + view[2]) // 2
     points = [(middle, view[1] + BAR), (middle, (view[1] + view[3]) // 2)]
     return all(pixel(pixbuf, x, y) != BACKGROUND for x, y in points)
-
-
-def velarin_app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.name == "velarin":
-            return app
-    return None
 
 
 def focused(accessible):

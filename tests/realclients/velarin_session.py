@@ -136,6 +136,16 @@ def dump(root, out=sys.stdout):
     out.flush()
 
 
+def velarin_app():
+    """The application velarin on the AT-SPI desktop, or None."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.name == "velarin":
+            return app
+    return None
+
+
 class Velarin:
     """The program started on the session's display, as an AT-SPI application."""
 
@@ -150,17 +160,9 @@ class Velarin:
         }
         env.pop("LC_ALL", None)
         self.process = subprocess.Popen([program], env=env, stderr=self.log)
-        self.app = wait_for("the application velarin on the AT-SPI desktop", self._app)
+        self.app = wait_for("the application velarin on the AT-SPI desktop", velarin_app)
         self.window = self.app and wait_for("its window", self._window)
         self.x_window = self.window and wait_for("its X window", self._x_window)
-
-    def _app(self):
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.name == "velarin":
-                return app
-        return None
 
     def _window(self):
         windows = [w for w in self.app if w is not None and w.name == "Velarin V1.1"]
