@@ -143,15 +143,22 @@ def main():
         time.sleep(1)
         keyboard.type("BackSpace")
         check(wait_for("the box", lambda: BOX in windows(app), seconds=5), "BackSpace raises the box")
-        keyboard.press("Return")
-        wait_for("the box to close", lambda: BOX not in windows(app), seconds=5)
+        # A Return sent before mutter gave the box the keyboard reaches the
+        # field, which raises the box anew: wait for it, and press again as a
+        # user would while the box is still up.
+        wait_for("the box to be active", lambda: active(box_of(app)), seconds=10)
+        for _ in range(3):
+            keyboard.press("Return")
+            if wait_for("the box to close", lambda: BOX not in windows(app), seconds=5):
+                break
+            wait_for("the box to be active", lambda: active(box_of(app)), seconds=5)
         time.sleep(0.5)
         keyboard.type("0", "Tab", "8", "0", "Tab", "Return")
         results = {caption: result_for(frame, caption) for caption in RESULTS}
         got = wait_for(
             "the results",
             lambda: all(r and text_of(r) == RESULTS[c] for c, r in results.items()),
-            seconds=5,
+            seconds=10,
         )
         check(got, f"1520 and 80 give {RESULTS} (got { {c: r and text_of(r) for c, r in results.items()} })")
 
