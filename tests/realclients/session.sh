@@ -66,6 +66,17 @@ export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
+# Waits until the compositor NAME (started with its output in NAME.log) offers
+# its Wayland socket, and points the session's programs at it.
+wait_for_compositor() {
+    export WAYLAND_DISPLAY=wayland-velarin
+    poll_until 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || {
+        echo "session.sh: $1 did not start within 10 s:" >&2
+        cat "$scratch/$1.log" >&2
+        exit 1
+    }
+}
+
 if $with_weston; then
     printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'locking=false' \
         'background-color=0xff336699' >"$scratch/weston.ini"
@@ -75,12 +86,7 @@ if $with_weston; then
     weston --config="$scratch/weston.ini" --backend=x11-backend.so "$renderer" --debug \
         --socket=wayland-velarin --width=1024 --height=768 >"$scratch/weston.log" 2>&1 &
     session_pids+=("$!")
-    export WAYLAND_DISPLAY=wayland-velarin
-    poll_until 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || {
-        echo "session.sh: weston did not start within 10 s:" >&2
-        cat "$scratch/weston.log" >&2
-        exit 1
-    }
+    wait_for_compositor weston
 fi
 
 # The session bus: its address and PID on two lines.
@@ -104,12 +110,7 @@ if $with_mutter; then
     mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
         --wayland-display=wayland-velarin >"$scratch/mutter.log" 2>&1 &
     session_pids+=("$!")
-    export WAYLAND_DISPLAY=wayland-velarin
-    poll_until 100 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || {
-        echo "session.sh: mutter did not start within 10 s:" >&2
-        cat "$scratch/mutter.log" >&2
-        exit 1
-    }
+    wait_for_compositor mutter
 fi
 
 if $with_fcitx5; then

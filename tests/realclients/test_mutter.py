@@ -10,15 +10,13 @@ Alt+F4 ends the program. The fields, results and windows are read over AT-SPI.
     test_mutter.py VELARIN    (inside session.sh --mutter)
 """
 
-import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 from gi.repository import Gio, GLib
-from velarin_session import check, dump, find, finish, result_for, text_of, velarin_app, wait_for
+from velarin_session import check, dump, find, finish, result_for, start_on_wayland, text_of, velarin_app, wait_for
 
 TITLE = "Velarin V1.1"
 BOX = "错误"
@@ -92,15 +90,7 @@ def active(accessible):
 
 
 def main():
-    env = {
-        **os.environ,
-        "QT_QPA_PLATFORM": "wayland",
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "LANG": "C.UTF-8",
-    }
-    env.pop("LC_ALL", None)
-    log = tempfile.TemporaryFile()
-    process = subprocess.Popen([sys.argv[1]], env=env, stderr=log)
+    process, log = start_on_wayland(sys.argv[1])
     keyboard = None
     try:
         app = wait_for("velarin on the AT-SPI desktop", velarin_app)

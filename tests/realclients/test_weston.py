@@ -33,6 +33,7 @@ from velarin_session import (  # noqa: E402
     finish,
     result_for,
     text_of,
+    start_on_wayland,
     velarin_app,
     wait_for,
     xdotool,
@@ -116,15 +117,7 @@ def top_level(app):
 
 
 def main():
-    env = {
-        **os.environ,
-        "QT_QPA_PLATFORM": "wayland",
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "LANG": "C.UTF-8",
-    }
-    env.pop("LC_ALL", None)
-    log = tempfile.TemporaryFile()
-    process = subprocess.Popen([sys.argv[1]], env=env, stderr=log)
+    process, log = start_on_wayland(sys.argv[1])
 
     def output():
         log.seek(0)

@@ -146,6 +146,21 @@ def velarin_app():
     return None
 
 
+def start_on_wayland(program):
+    """Starts the program on Qt's Wayland platform of the session's compositor,
+    its accessibility on and its numbers in the C locale. Returns the process
+    and the file that takes its standard error."""
+    env = {
+        **os.environ,
+        "QT_QPA_PLATFORM": "wayland",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "LANG": "C.UTF-8",
+    }
+    env.pop("LC_ALL", None)
+    log = tempfile.TemporaryFile()
+    return subprocess.Popen([program], env=env, stderr=log), log
+
+
 class Velarin:
     """The program started on the session's display, as an AT-SPI application."""
 
