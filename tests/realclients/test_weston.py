@@ -225,11 +225,15 @@ def main():
         if not now:
             return
 
-        click_button(now, CLOSE)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
+        # A click that weston delivers before Qt's title bar has taken the
+        # pointer is lost now and then; a user clicks again.
+        for wait in (5, 10):
+            click_button(now, CLOSE)
+            try:
+                process.wait(timeout=wait)
+                break
+            except subprocess.TimeoutExpired:
+                pass
         check(process.returncode == 0, f"the close button ends the program with status 0 (got {process.returncode})")
     finally:
         if running():
