@@ -201,6 +201,8 @@ private slots:
     void boxesFieldCharactersAsDrawn_data();
     void boxesFieldCharactersAsDrawn();
     void answersEveryOffsetOfResults();
+    void readsLabelsAsText_data();
+    void readsLabelsAsText();
     void announcesReachRow();
     void letsResultsBeSelected();
     void copiesWhatIsHighlighted_data();
@@ -1226,6 +1228,8 @@ void TestUi::answersHostileOffsets_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("a field") << "Text1";
     QTest::newRow("a result") << "Label17";
+    QTest::newRow("a caption") << "Label16";
+    QTest::newRow("the wrapped notice") << "Label13";
 }
 
 // Offsets at the ends of the int range, around the text's ends and out of
@@ -1239,6 +1243,7 @@ void TestUi::answersHostileOffsets()
     QAccessibleInterface *accessible =
         QAccessible::queryAccessibleInterface(control<QWidget>(qPrintable(name)));
     QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
     const QString whole = accessible->text(QAccessible::Value);
     const int count = text->characterCount();
     QCOMPARE(count, int(whole.size()));
@@ -1377,6 +1382,68 @@ void TestUi::answersEveryOffsetOfResults()
     QCOMPARE(std::pair(start, end), std::pair(0, 5));
     QCOMPARE(reach->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
              QStringLiteral("12160"));
+}
+
+void TestUi::readsLabelsAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a caption") << "Label4"
+                               << "近光应调离地高度";
+    QTest::newRow("a unit") << "Label10"
+                            << "CM";
+    QTest::newRow("the status line") << "Label11"
+                                     << "请输入数据";
+    QTest::newRow("the wrapped notice")
+        << "Label13"
+        << "Velarin 项目是一个开源小工具，帮助车主在墙前自行调校大灯。";
+}
+
+// The window's own labels are read as text, named by it, each character's box
+// where the label draws it, on whichever of its lines; so say-all reads them
+// between the fields and results.
+void TestUi::readsLabelsAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    press(); // the status line says the fields are empty
+    auto *label = control<QLabel>(qPrintable(name));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    QCOMPARE(accessible->text(QAccessible::Name), text);
+    QAccessibleTextInterface *readable = accessible->textInterface();
+    QVERIFY(readable);
+    QCOMPARE(readable->text(0, readable->characterCount()), text);
+    QVERIFY(accessible->state().readOnly);
+
+    const QImage pixels = label->grab().toImage();
+    const QColor background = label->palette().color(QPalette::Window);
+    const QPoint origin = label->mapToGlobal(QPoint(0, 0));
+    QList<QRect> boxes;
+    QSet<int> tops;
+    for (int offset = 0; offset < text.size(); ++offset) {
+        const QRect box = readable->characterRect(offset);
+        const QString where = QStringLiteral("%1 at %2").arg(text).arg(offset);
+        const QRect local = box.translated(-origin);
+        QVERIFY2(!box.isEmpty() || text.at(offset).isSpace(), qPrintable(where));
+        QVERIFY2(label->rect().contains(local), qPrintable(where));
+        if (text.at(offset).isSpace())
+            continue;
+        for (const QRect &other : boxes)
+            QVERIFY2(other.intersected(box).width() <= 1, qPrintable(where));
+        boxes << box;
+        tops << local.top();
+        bool ink = false;
+        for (int x = local.left(); x <= local.right(); ++x)
+            for (int y = local.top(); y <= local.bottom(); ++y)
+                ink = ink || pixels.pixelColor(x, y) != background;
+        QVERIFY2(ink, qPrintable(where));
+        QCOMPARE(readable->offsetAtPoint(box.center()), offset);
+    }
+    // The notice wraps within its box; the others stand on one line.
+    QCOMPARE(tops.size() > 1, name == u"Label13");
+    QVERIFY(readable->characterRect(int(text.size())).isNull());
+    QCOMPARE(readable->offsetAtPoint(origin + QPoint(label->width() + 5, 0)), -1);
 }
 
 // Choosing a method says whether the reach field showed or went, in the words

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessible_field.h"
+#include "accessible_label.h"
 #include "announcer.h"
 #include "calculate_aim.h"
 #include "form1_layout.h"
@@ -54,6 +55,15 @@ QAccessibleInterface *accessibleWidget(const QString &className, QObject *object
         return accessibleAnnouncer(object);
     if (className == QLatin1StringView("QLineEdit"))
         return accessibleField(object);
+    // The window's own labels are read as text, as its results are, so that
+    // say-all reads each caption and unit with its value.
+    if (className == QLatin1StringView("QLabel") && qobject_cast<Form1 *>(object->parent()) &&
+        std::any_of(std::begin(controlRows), std::end(controlRows),
+                    [object](const ControlRow &row) {
+                        return row.kind == Kind::Label &&
+                               object->objectName() == QLatin1StringView(row.name);
+                    }))
+        return accessibleLabel(static_cast<QLabel *>(object));
     return nullptr;
 }
 

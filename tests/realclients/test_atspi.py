@@ -7,10 +7,12 @@ Every showing text is asked for its pieces at, before and after each offset
 at each boundary, each call bounded, so a program that stops answering fails
 here; a result's value change comes as a text change with its old and new
 text; choosing a method announces whether the reach field showed or went.
-A hostile sweep then asks a field of 5,000 characters, one of a million and
-a result for everything at the ends of the int range and out of order, and
-edits a field outside its text, each call within two seconds and the window
-still answering after it. Then the program once more in a German locale: the
+Every showing label reads as text, in the window's order each result between
+its caption and its unit. A hostile sweep then asks a field of 5,000
+characters, one of a million, a result, a caption and the notice for
+everything at the ends of the int range and out of order, and edits a field
+outside its text, each call within two seconds and the window still
+answering after it. Then the program once more in a German locale: the
 numbers in the user's conventions, and Qt's own texts in Chinese in the digit
 check's box.
 
@@ -264,6 +266,44 @@ def check_roles_and_states(window):
     )
 
 
+# The notice that wraps within its box.
+NOTICE = "Velarin 项目是一个开源小工具，帮助车主在墙前自行调校大灯。"
+
+
+def reads_labels_as_text(window, results):
+    """Every showing label of the window is read as text, a caption's, a
+    unit's, the status line's and a notice's text its name (a result's name
+    is its value and unit): say-all,
+    which reads the texts object after object from the focus on, reads each
+    result between its caption and its unit. Each character's box lies in its
+    label, and the notice's on two lines, as the label draws it."""
+    labels = [accessible for accessible in descendants(window)
+              if accessible.getRole() == pyatspi.ROLE_LABEL
+              and accessible.getState().contains(pyatspi.STATE_SHOWING)]
+    texts = [text_of(label) for label in labels]
+    unnamed = [(label.name, text) for label, text in zip(labels, texts)
+               if label not in results and text != label.name]
+    check(len(labels) >= 16 and not unnamed,
+          f"each of the window's {len(labels)} showing labels has a text, its name unless it "
+          f"is a result (not so: {unnamed})")
+    for caption, value in RESULTS.items():
+        check(any(texts[i:i + 3] == [caption, value, "CM"] for i in range(len(texts))),
+              f"in the window's order the labels read {caption!r}, {value!r}, 'CM' (got {texts})")
+    notice = find(window, pyatspi.ROLE_LABEL, NOTICE)
+    if not check(notice is not None, "the notice is a label named by its text"):
+        return
+    x, y, width, height = notice.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    text = notice.queryText()
+    boxes = [tuple(text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS))
+             for offset in range(text.characterCount)]
+    inside = [box for box in boxes
+              if x <= box[0] and box[0] + box[2] <= x + width and y <= box[1]
+              and box[1] + box[3] <= y + height]
+    check(len(inside) == len(NOTICE) and len({box[1] for box in boxes}) == 2,
+          f"the notice's characters stand in its box on two lines (box {(x, y, width, height)}, "
+          f"characters {boxes})")
+
+
 def clipboard():
     found = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                            text=True, timeout=10)
@@ -344,6 +384,8 @@ def main():
             f"unit and described by its unit ({caption_of(result)!r}, {result.name!r}, "
             f"{result.description!r})",
         )
+
+    reads_labels_as_text(window, results.values())
 
     copies_highlighted(velarin, distance, results["近光应调离地高度"])
 
@@ -454,7 +496,10 @@ def main():
         distance.queryEditableText().setTextContents("1" * 5000)
         calls += hostile_sweep(distance, "a 5,000-character field:")
         calls += hostile_sweep(results["近光实际照射距离"], "a result:")
-        print(f"NOTE: the 5,000-character field and a result: {time.monotonic() - started:.1f} s",
+        calls += hostile_sweep(find(window, pyatspi.ROLE_LABEL, "近光实际照射距离"), "a caption:")
+        calls += hostile_sweep(find(window, pyatspi.ROLE_LABEL, NOTICE), "the notice:")
+        print(f"NOTE: the 5,000-character field, a result, a caption and the notice: "
+              f"{time.monotonic() - started:.1f} s",
               flush=True)
         # Away from the field, whose caret would blink: each blink repaints
         # all its million characters (Qt's own cost, some 0.4 s here).

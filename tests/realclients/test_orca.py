@@ -3,12 +3,14 @@ started after the window as a user who starts Orca later does: 1520 typed into
 车子离墙距离, the caret moved word by word (Ctrl+Left, Ctrl+Right) and line by
 line (Up, Down), the focus moved away and back, the field's line in flat
 review, the box a typed "a" raises, the options' group, a press on 计算结果,
-the results in flat review and in say-all, and where-am-I on a result. Orca
-must speak each number whole, the box's reason, the group's name and each
-option's place in it, each result's caption, value and unit in flat review
-and where-am-I, and the window must still answer afterwards. What Orca spoke is read from its debug log, one
-"SPEECH OUTPUT: '…'" line per utterance, each put with the step during which
-Orca spoke it.
+the results in flat review, in say-all and in flat review's say-all, and
+where-am-I on a result. Orca must speak each number whole, the box's reason,
+the group's name and each option's place in it, each result's caption, value
+and unit in flat review, in flat review's say-all, in say-all (Orca 48) and
+in where-am-I, and the window must still answer afterwards. What Orca spoke
+is read from its debug log, one "SPEECH OUTPUT: '…'" line per utterance and
+one "SAY ALL: … '…'" line per piece that say-all reads, each put with the
+step during which Orca spoke it.
 
     test_orca.py VELARIN    (inside session.sh)
 """
@@ -97,9 +99,17 @@ class Orca:
         """Marks the start of a step: what Orca speaks from now on is its."""
         self.steps.append((time.time(), name))
 
+    @staticmethod
+    def release():
+        """Orca's major version: "43.1" or "Orca version 48.1, …"."""
+        version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+        found = re.search(r"(\d+)\.\d+", version)
+        return int(found.group(1)) if found else 0
+
     def spoken(self):
         """Ends Orca (it writes its log as it ends) and returns its log, what
-        it spoke and, by step, what it spoke during each."""
+        it spoke, by step what it spoke during each, and by step what say-all
+        read during each."""
         self.process.terminate()
         try:
             self.process.wait(timeout=20)
@@ -114,23 +124,36 @@ class Orca:
         self.output.seek(0)
         if not text:
             print("--- Orca's output:\n" + self.output.read(), flush=True)
-        # Each line begins with the local time of day.
+        # Each line begins with the local time of day; a text spoken in no
+        # particular voice ends in "None" (flat review's say-all, Orca 43).
         starts = []
         for when, name in self.steps:
             clock = time.localtime(when)
             starts.append((clock.tm_hour * 3600 + clock.tm_min * 60 + clock.tm_sec
                            + when % 1, name))
+
+        def step_at(hours, minutes, seconds):
+            at = int(hours) * 3600 + int(minutes) * 60 + float(seconds)
+            return next((name for start, name in reversed(starts) if start <= at), "start")
+
         spoken, by_step = [], {}
         for hours, minutes, seconds, said in re.findall(
-            r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?(?:\[?\{.*\}\]?)?$",
+            r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?(?:\[?\{.*\}\]?|None)?$",
             text,
             re.MULTILINE,
         ):
-            at = int(hours) * 3600 + int(minutes) * 60 + float(seconds)
-            step = next((name for start, name in reversed(starts) if start <= at), "start")
             spoken.append(said)
-            by_step.setdefault(step, []).append(said)
-        return text, spoken, by_step
+            by_step.setdefault(step_at(hours, minutes, seconds), []).append(said)
+        # Say-all hands each piece it reads to the speech server on its own,
+        # logged once as a line "SAY ALL: [object] 'piece' (start-end, …)".
+        said_all = {}
+        for hours, minutes, seconds, piece in re.findall(
+            r"^(\d\d):(\d\d):(\d\d\.\d+) - .*?SAY ALL: .*? '(.*)' \(\d+-\d+",
+            text,
+            re.MULTILINE,
+        ):
+            said_all.setdefault(step_at(hours, minutes, seconds), []).append(piece)
+        return text, spoken, by_step, said_all
 
 
 # What a press with 1520 and 80 announces.
@@ -188,13 +211,14 @@ def main():
     try:
         drive(velarin, distance, orca)
     finally:
-        log, spoken, by_step = orca.spoken()
+        log, spoken, by_step, said_all = orca.spoken()
         velarin.close()
+    release = Orca.release()
+    print(f"Orca {release}", flush=True)
     for _, step in [(0, "start"), *orca.steps]:
         print(f"Orca spoke during {step}:", *by_step.get(step, []), sep="\n  ", flush=True)
-    # Orca 48 logs what say-all reads on lines of their own.
-    print("Say-all read:", *re.findall(r"SAY ALL: .*? '(.*)' \(\d+-\d+", log), sep="\n  ",
-          flush=True)
+        if step in said_all:
+            print(f"Say-all read during {step}:", *said_all[step], sep="\n  ", flush=True)
     check(spoken, "Orca's debug log holds what it spoke")
     check("1520" in spoken, "Orca spoke '1520' whole, on a line of its own")
     # Typing echoes each digit and a character move speaks one; any longer
@@ -221,6 +245,29 @@ def main():
     for line in RESULT_LINES:
         check(any(said.startswith(line) for said in by_step.get(REVIEW_RESULTS, [])),
               f"flat review of the results speaks a line beginning {line!r}")
+    # Flat review's say-all (the say-all key twice) reads the window line by
+    # line, as flat review shows it.
+    for line in RESULT_LINES:
+        check(any(said.startswith(line) for said in by_step.get(FLAT_REVIEW_SAY_ALL, [])),
+              f"flat review's say-all speaks a line beginning {line!r} "
+              f"(got {by_step.get(FLAT_REVIEW_SAY_ALL)})")
+    # Say-all reads from the focus on, object by object, each object's text
+    # (Orca 48), so each result comes between its caption and its unit. Orca
+    # 43's say-all reads the focused object's text and then only the objects
+    # its AT-SPI flows-to relation names; a push button has no text, so it
+    # speaks the button alone, and Qt 6.4's bridge sends no flows-to relation.
+    # Say-all's pieces go on into the next step while the speech server takes
+    # them.
+    names = [step for _, step in orca.steps]
+    read = [piece for step in names[names.index(SAY_ALL):] for piece in said_all.get(step, [])]
+    if release >= 48:
+        for words in RESULT_WORDS:
+            check(any(tuple(read[i:i + 3]) == words for i in range(len(read))),
+                  f"say-all reads {' '.join(words)!r}, one after the other (got {read})")
+    else:
+        check("计算结果 push button." in by_step.get(SAY_ALL, []),
+              f"Orca {release}'s say-all from 计算结果 speaks the button "
+              f"(got {by_step.get(SAY_ALL)}, read {read})")
     # Orca 43 reads a label's name (the value and unit) after its label (the
     # caption), Orca 48 its text and then its description (the unit).
     check("近光应调离地高度 70 厘米" in heard.get(WHERE_AM_I, ""),
@@ -248,11 +295,14 @@ OPTIONS = "Tab to the options"
 PRESS = "Return on 计算结果"
 REVIEW_RESULTS = "flat review of the results' lines"
 SAY_ALL = "say-all"
+FLAT_REVIEW_SAY_ALL = "flat review's say-all"
 WHERE_AM_I = "where-am-I on a result"
 BEFORE_PRESS = ("start", "typing 1520", REVIEW_FIELD, "moving through 1520", "typing 80", OPTIONS)
 
 # Each result's line as flat review speaks it: caption, value, unit.
 RESULT_LINES = ("近光应调离地高度 70 CM", "远光应调离地高度 80 CM", "近光实际照射距离 12160 CM")
+# Each result as say-all reads it, object by object.
+RESULT_WORDS = tuple(tuple(line.split()) for line in RESULT_LINES)
 
 
 def drive(velarin, distance, orca):
@@ -315,6 +365,10 @@ def drive(velarin, distance, orca):
     keys("KP_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up")
     orca.step(SAY_ALL)
     keys("KP_Add")
+    pump(6)
+    # The say-all key twice, within Orca's double-click time (0.5 s).
+    orca.step(FLAT_REVIEW_SAY_ALL)
+    xdotool("key", "--delay", "150", "KP_Add", "KP_Add")
     pump(6)
 
     # A click gives the result the focus (Tab never does); Orca's where-am-I.
