@@ -258,20 +258,20 @@ LowBeam lowBeam(AimMethod method, const QString &heightText, const QString &dist
 {
     const std::optional<double> height = toNumber(heightText, numbers);
     if (!height)
-        return {failure(AimFailure::NotANumber), std::nullopt};
+        return {failure(AimFailure::NotANumber), std::nullopt, AimInput::Height};
     const std::optional<double> distance = toNumber(distanceText, numbers);
     if (!distance)
-        return {failure(AimFailure::NotANumber), std::nullopt};
+        return {failure(AimFailure::NotANumber), std::nullopt, AimInput::Distance};
     if (method == AimMethod::StandardSlope) {
         const AimValue onWall = standardSlopeHeight(*height, *distance);
         if (!onWall)
-            return {onWall, std::nullopt};
-        return {onWall, standardSlopeReach(*height)};
+            return {onWall, std::nullopt, std::nullopt};
+        return {onWall, standardSlopeReach(*height), std::nullopt};
     }
     const std::optional<double> reach = toNumber(reachText, numbers);
     if (!reach)
-        return {failure(AimFailure::NotANumber), std::nullopt};
-    return {requiredReachHeight(*height, *distance, *reach), std::nullopt};
+        return {failure(AimFailure::NotANumber), std::nullopt, AimInput::Reach};
+    return {requiredReachHeight(*height, *distance, *reach), std::nullopt, std::nullopt};
 }
 
 AimValue lowBeamHeight(AimMethod method, const QString &heightText, const QString &distanceText,

@@ -28,6 +28,13 @@ enum class AimFailure {
     BeyondDoubleRange // a result too large for a double
 };
 
+// The field texts a computation reads, for naming the one a failure is about.
+enum class AimInput {
+    Distance, // D
+    Height,   // H
+    Reach     // R, read by RequiredReach only
+};
+
 // A formula's result: a length in centimetres, or the failure that stopped it.
 // (A plain record rather than std::expected, which clang's libFuzzer builds
 // cannot use with this standard library.)

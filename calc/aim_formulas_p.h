@@ -28,8 +28,9 @@ QString toText(double value, const QLocale &numbers, int significantDigits = 6);
 // order, through the given locale; the first that is no number stops it before
 // any arithmetic.
 struct LowBeam {
-    AimValue height;               // the cut-off height on the wall, or what stopped it
-    std::optional<AimValue> reach; // StandardSlope, once the height is computed
+    AimValue height;                    // the cut-off height on the wall, or what stopped it
+    std::optional<AimValue> reach;      // StandardSlope, once the height is computed
+    std::optional<AimInput> notANumber; // the first text that is no number, with NotANumber
 };
 LowBeam lowBeam(AimMethod method, const QString &heightText, const QString &distanceText,
                 const QString &reachText, const QLocale &numbers);

@@ -35,13 +35,18 @@ struct AimOutcome {
     std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
     bool failed = false;                 // a conversion or arithmetic failure ended it
     std::optional<AimFailure> failure;   // which one; set with failed, never alone
+    std::optional<AimInput> notANumber;  // the first field text that is no number
 };
 
 AimOutcome calculateAim(const AimFields &fields);
 
-// What the status line says after a failure, in at most 7 Chinese characters
-// (one line of the status line).
-QString failureStatus(AimFailure failure);
+// The text of one of the fields.
+const QString &inputText(const AimFields &fields, AimInput input);
+
+// What the status line says after a failed press, naming the field whose text
+// is no number, in at most 7 Chinese characters (one line of the status line).
+// fields are the ones the press was given.
+QString failureStatus(const AimOutcome &outcome, const AimFields &fields);
 
 // Every text the status line can show: the outcome's status for a missing
 // distance or height, then each failure's.

@@ -172,6 +172,14 @@ void check(const AimFields &fields, const AimOutcome &outcome)
         if (fields.method == AimMethod::StandardSlope &&
             *outcome.failure == AimFailure::DivisionByZero)
             broken("division by zero under StandardSlope", fields, outcome);
+        // The status line names the field that is no number, and that field's
+        // text is indeed none.
+        if (outcome.notANumber.has_value() != (*outcome.failure == AimFailure::NotANumber))
+            broken("notANumber set other than exactly with NotANumber", fields, outcome);
+        if (outcome.notANumber && toNumber(inputText(fields, *outcome.notANumber)))
+            broken("notANumber names a field whose text is a number", fields, outcome);
+        if (!statusTexts().contains(failureStatus(outcome, fields)))
+            broken("no status text for the failure", fields, outcome);
         return;
     }
 

@@ -32,7 +32,8 @@ fi
 
 # Texts of the window that both pages must show: the button, the status texts
 # and the title of the digit check's box.
-window_texts=(计算结果 请输入数据 请输入有效数值 照射距离为零 结果超出范围 错误)
+window_texts=(计算结果 请输入数据 离地高度无效 离墙距离无效 照射距离无效 请输入照射距离
+    照射距离为零 结果超出范围 错误 请输入有效数值)
 
 # render PAGE LOCALE NAME: renders PAGE under LOCALE into $work/NAME.txt.
 # --warnings=w turns on every groff warning; plain --warnings adds only the

@@ -568,6 +568,8 @@ void TestCalc::computesFormulas()
     QCOMPARE(exact(result.value), exact(lowBeam));
 }
 
+// Each failure, and the status line's words for it, which name the field whose
+// text is no number: the first of height, distance and reach in that order.
 void TestCalc::reportsFormulaFailures_data()
 {
     QTest::addColumn<AimMethod>("method");
@@ -575,53 +577,53 @@ void TestCalc::reportsFormulaFailures_data()
     QTest::addColumn<QString>("distance");
     QTest::addColumn<QString>("reach");
     QTest::addColumn<std::optional<AimFailure>>("failure");
+    QTest::addColumn<QString>("status");
 
     const AimMethod slope = AimMethod::StandardSlope;
     const AimMethod reach = AimMethod::RequiredReach;
     const std::optional<AimFailure> notANumber = AimFailure::NotANumber;
     const std::optional<AimFailure> byZero = AimFailure::DivisionByZero;
     const std::optional<AimFailure> beyond = AimFailure::BeyondDoubleRange;
-    QTest::newRow("slope height not a number") << slope << "x"
-                                               << "1520"
-                                               << "" << notANumber;
-    QTest::newRow("slope distance not a number") << slope << "80"
-                                                 << "x"
-                                                 << "" << notANumber;
-    QTest::newRow("slope height blanks") << slope << " "
-                                         << "1520"
-                                         << "" << notANumber;
-    QTest::newRow("reach empty") << reach << "70"
-                                 << "1000"
-                                 << "" << notANumber;
-    QTest::newRow("reach not a number") << reach << "70"
-                                        << "1000"
-                                        << "abc" << notANumber;
-    QTest::newRow("reach zero") << reach << "70"
-                                << "1000"
-                                << "0" << byZero;
-    QTest::newRow("reach negative zero") << reach << "70"
-                                         << "1000"
-                                         << "-0" << byZero;
-    QTest::newRow("reach zero, distance zero: 0/0") << reach << "70"
-                                                    << "0"
-                                                    << "0" << byZero;
-    QTest::newRow("reach zero, height zero: 0/0") << reach << "0"
-                                                  << "1000"
-                                                  << "0" << byZero;
-    // The product D x H rounds to infinity before the division.
-    QTest::newRow("reach product beyond double") << reach << "1e200"
-                                                 << "1e200"
-                                                 << "1e300" << beyond;
-    QTest::newRow("reach product beyond double, reach zero") << reach << "1e200"
-                                                             << "1e200"
-                                                             << "0" << byZero;
-    QTest::newRow("reach product beyond double, reach no number") << reach << "1e200"
-                                                                  << "1e200"
-                                                                  << "x" << notANumber;
-    // A finite product divided by a tiny reach leaves the double range.
-    QTest::newRow("reach quotient beyond double") << reach << "1e300"
-                                                  << "1"
-                                                  << "1e-300" << beyond;
+    const QString badHeight = QStringLiteral("离地高度无效"),
+                  badDistance = QStringLiteral("离墙距离无效"),
+                  badReach = QStringLiteral("照射距离无效"),
+                  zeroReach = QStringLiteral("照射距离为零"),
+                  tooLarge = QStringLiteral("结果超出范围");
+    const struct {
+        const char *name;
+        AimMethod method;
+        const char *height, *distance, *reach;
+        std::optional<AimFailure> failure;
+        QString status;
+    } rows[] = {
+        {"slope height not a number", slope, "x", "1520", "", notANumber, badHeight},
+        {"slope distance not a number", slope, "80", "x", "", notANumber, badDistance},
+        {"slope height blanks", slope, " ", "1520", "", notANumber, badHeight},
+        {"slope height and distance not numbers", slope, "80cm", "1,520", "", notANumber,
+         badHeight},
+        {"slope reach not read", slope, "80", "0x10", "x", notANumber, badDistance},
+        {"reach height not a number", reach, "80厘米", "1000", "5000", notANumber, badHeight},
+        {"reach distance not a number", reach, "70", "1520cm", "5000", notANumber, badDistance},
+        {"reach empty", reach, "70", "1000", "", notANumber, QStringLiteral("请输入照射距离")},
+        {"reach blanks", reach, "70", "1000", " ", notANumber, badReach},
+        {"reach not a number", reach, "70", "1000", "abc", notANumber, badReach},
+        {"reach zero", reach, "70", "1000", "0", byZero, zeroReach},
+        {"reach negative zero", reach, "70", "1000", "-0", byZero, zeroReach},
+        {"reach zero, distance zero: 0/0", reach, "70", "0", "0", byZero, zeroReach},
+        {"reach zero, height zero: 0/0", reach, "0", "1000", "0", byZero, zeroReach},
+        // The product D x H rounds to infinity before the division.
+        {"reach product beyond double", reach, "1e200", "1e200", "1e300", beyond, tooLarge},
+        {"reach product beyond double, reach zero", reach, "1e200", "1e200", "0", byZero,
+         zeroReach},
+        {"reach product beyond double, reach no number", reach, "1e200", "1e200", "x", notANumber,
+         badReach},
+        // A finite product divided by a tiny reach leaves the double range.
+        {"reach quotient beyond double", reach, "1e300", "1", "1e-300", beyond, tooLarge},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.method << QString::fromUtf8(row.height)
+                                << QString::fromUtf8(row.distance) << QString::fromUtf8(row.reach)
+                                << row.failure << row.status;
 }
 
 void TestCalc::reportsFormulaFailures()
@@ -631,9 +633,15 @@ void TestCalc::reportsFormulaFailures()
     QFETCH(QString, distance);
     QFETCH(QString, reach);
     QFETCH(std::optional<AimFailure>, failure);
+    QFETCH(QString, status);
+    const AimFields fields{distance, height, reach, method};
+    const AimOutcome outcome = calculateAim(fields);
     QCOMPARE(shown(lowBeamHeight(method, height, distance, reach).failure), shown(failure));
     // The command fails for the same reason, which the status line words.
-    QCOMPARE(shown(calculateAim({distance, height, reach, method}).failure), shown(failure));
+    QCOMPARE(shown(outcome.failure), shown(failure));
+    QCOMPARE(outcome.status, QString());
+    QCOMPARE(failureStatus(outcome, fields), status);
+    QVERIFY(statusTexts().contains(status));
 }
 
 void TestCalc::calculatesOutcome_data()

@@ -548,18 +548,27 @@ void TestUi::wordsFailures_data()
     QTest::addColumn<QString>("reach");
     QTest::addColumn<QString>("status");
 
+    // The field whose text is no number is named: height, distance, reach.
     QTest::newRow("distance not a number") << false << "abc"
                                            << "90"
                                            << ""
-                                           << "请输入有效数值";
+                                           << "离墙距离无效";
     QTest::newRow("height of blanks") << false << "1520"
                                       << " "
                                       << ""
-                                      << "请输入有效数值";
+                                      << "离地高度无效";
+    QTest::newRow("height and distance with units") << false << "1520cm"
+                                                    << "80cm"
+                                                    << ""
+                                                    << "离地高度无效";
+    QTest::newRow("reach with a group separator") << true << "1000"
+                                                  << "90"
+                                                  << "1,000"
+                                                  << "照射距离无效";
     QTest::newRow("reach empty") << true << "1000"
                                  << "90"
                                  << ""
-                                 << "请输入有效数值";
+                                 << "请输入照射距离";
     QTest::newRow("reach zero") << true << "1000"
                                 << "90"
                                 << "0"
@@ -1036,7 +1045,7 @@ void TestUi::exposesResultsAndAnnouncesThem()
     QCOMPARE(announcer->text(QAccessible::Name), missingData);
     field("Text1")->setText(QStringLiteral("abc"));
     press();
-    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("请输入有效数值"));
+    QCOMPARE(announcer->text(QAccessible::Name), QStringLiteral("离墙距离无效"));
 }
 
 void TestUi::announcesWholeRoundedResults_data()
@@ -1718,7 +1727,9 @@ void TestUi::showsTypedTextsLiterally()
     field("Text1")->setText(QStringLiteral("1520x")); // fails, so the height shows as typed
     field("Text2")->setText(typed);
     press();
-    QCOMPARE(caption("Label11"), QStringLiteral("请输入有效数值"));
+    // The height, read first, or else the distance is no number.
+    const QStringList failed{QStringLiteral("离地高度无效"), QStringLiteral("离墙距离无效")};
+    QVERIFY2(failed.contains(caption("Label11")), qPrintable(caption("Label11")));
     QCOMPARE(control<QLabel>("Label11")->textFormat(), Qt::PlainText);
     auto *result = control<ResultLabel>("Label5");
     QCOMPARE(result->wholeText(), typed);
@@ -2092,19 +2103,20 @@ void TestUi::survivesHostileInput_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("status");
 
-    const QString notANumber = QStringLiteral("请输入有效数值");
-    QTest::newRow("a million digits") << "1520" << QString(1000000, QChar(u'9')) << notANumber;
+    const QString badDistance = QStringLiteral("离墙距离无效"),
+                  badHeight = QStringLiteral("离地高度无效");
+    QTest::newRow("a million digits") << "1520" << QString(1000000, QChar(u'9')) << badHeight;
     QTest::newRow("a million Chinese characters")
-        << QString(1000000, QChar(u'米')) << "80" << notANumber;
+        << QString(1000000, QChar(u'米')) << "80" << badDistance;
     QTest::newRow("NUL inside") << QStringLiteral("15") + QChar(0) + QStringLiteral("20") << "80"
-                                << notANumber;
-    QTest::newRow("lone high surrogate") << "1520" << QString(QChar(0xD800)) + "80" << notANumber;
+                                << badDistance;
+    QTest::newRow("lone high surrogate") << "1520" << QString(QChar(0xD800)) + "80" << badHeight;
     QTest::newRow("lone low surrogate") << "1520"
-                                        << "80" + QString(QChar(0xDC00)) << notANumber;
+                                        << "80" + QString(QChar(0xDC00)) << badHeight;
     QTest::newRow("right-to-left mark") << "\u200F1520"
-                                        << "80" << notANumber;
+                                        << "80" << badDistance;
     QTest::newRow("right-to-left override") << "1520"
-                                            << "\u202E08" << notANumber;
+                                            << "\u202E08" << badHeight;
     QTest::newRow("full-width digits") << "１５２０"
                                        << "８０"
                                        << "";

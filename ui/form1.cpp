@@ -550,8 +550,9 @@ void Form1::onCommand1Clicked()
 {
     const AimMethod method =
         Option1->isChecked() ? AimMethod::StandardSlope : AimMethod::RequiredReach;
-    const AimOutcome outcome = calculateAim({Text1->text(), Text2->text(), Text3->text(), method});
-    Label11->setText(outcome.failure ? failureStatus(*outcome.failure) : outcome.status);
+    const AimFields fields{Text1->text(), Text2->text(), Text3->text(), method};
+    const AimOutcome outcome = calculateAim(fields);
+    Label11->setText(outcome.failure ? failureStatus(outcome, fields) : outcome.status);
     // A computed result may be shown in fewer digits, rounded from its exact
     // number; a text as typed is shown as typed.
     if (outcome.highBeamText)
