@@ -272,6 +272,9 @@ def main():
     # caption), Orca 48 its text and then its description (the unit).
     check("近光应调离地高度 70 厘米" in heard.get(WHERE_AM_I, ""),
           f"where-am-I on a result speaks '近光应调离地高度 70 厘米' (got {by_step.get(WHERE_AM_I)})")
+    check("离地高度无效" in heard.get(FAILED_PRESS, ""),
+          f"a failed press speaks the status that names the field, 离地高度无效 "
+          f"(got {by_step.get(FAILED_PRESS)})")
     check("Did not receive a reply" not in log, "every call Orca made got a reply")
     finish()
 
@@ -297,6 +300,7 @@ REVIEW_RESULTS = "flat review of the results' lines"
 SAY_ALL = "say-all"
 FLAT_REVIEW_SAY_ALL = "flat review's say-all"
 WHERE_AM_I = "where-am-I on a result"
+FAILED_PRESS = "Return on 计算结果 with 80cm in 车灯离地高度"
 BEFORE_PRESS = ("start", "typing 1520", REVIEW_FIELD, "moving through 1520", "typing 80", OPTIONS)
 
 # Each result's line as flat review speaks it: caption, value, unit.
@@ -381,6 +385,18 @@ def drive(velarin, distance, orca):
     orca.step("back to 车子离墙距离")
     keys("Tab")
     pump(1)
+
+    # A height with its unit typed after it (set as a paste would, past the
+    # digit check): the press fails and its status names the field.
+    find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度").queryEditableText() \
+        .setTextContents("80cm")
+    keys("Tab", "Tab")
+    orca.step(FAILED_PRESS)
+    keys("Return")
+    check(wait_for("the status", lambda: find(velarin.window, pyatspi.ROLE_LABEL, "离地高度无效"),
+                   seconds=10),
+          "the failed press shows 离地高度无效 in the status line")
+    pump(2)  # time for Orca to speak the announcement
 
     text = None
     try:
