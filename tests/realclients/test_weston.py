@@ -77,7 +77,16 @@ def size(box):
 
 
 def click_button(view, offset):
-    xdotool("mousemove", str(view[2] - offset), str(view[1] + BAR), "click", "1")
+    """Clicks a button of Qt's title bar as a hand does: the pointer comes
+    to rest on it first, so that Qt's title bar has seen it there when the
+    button goes down (a click that arrives with the pointer's first motion
+    onto the bar is now and then lost)."""
+    x, y = view[2] - offset, view[1] + BAR
+    xdotool("mousemove", str(x - 4), str(y))
+    time.sleep(0.2)
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.2)
+    xdotool("click", "1")
 
 
 def screenshot(name):
@@ -234,7 +243,15 @@ def main():
                 break
             except subprocess.TimeoutExpired:
                 pass
-        check(process.returncode == 0, f"the close button ends the program with status 0 (got {process.returncode})")
+        if not check(process.returncode == 0,
+                     f"the close button ends the program with status 0 (got {process.returncode})"):
+            # Whether the click was lost (the window is still there) or the
+            # program hangs on its way out, with its stacks where gdb is at hand.
+            print(f"the window is {'still' if TITLE in views() else 'no longer'} in weston's scene graph",
+                  flush=True)
+            if running() and shutil.which("gdb"):
+                subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                               timeout=60, check=False)
     finally:
         if running():
             process.kill()
