@@ -240,9 +240,63 @@ copy_imported_dlls() {
     done
 }
 
+# stage_licences STAGE: the licences of what STAGE carries beside the program,
+# in STAGE/licences: the Debian copyright file of each package it comes from
+# (Qt is built from qt6-base's source, whose copyright file qt6-base-dev
+# carries; Qt's Chinese texts and the toolchain's DLLs are Debian's own), the
+# licence texts those files name in /usr/share/common-licenses, which Windows
+# does not have, and a README.txt that says which file covers what.
+stage_licences() {
+    local stage=$1 licences=$1/licences dll name from owner text
+    local -a owners=(qt6-base-dev qt6-translations-l10n) texts=()
+    local -A dlls_of=()
+    mkdir -p "$licences"
+    for dll in "$stage"/*.dll; do
+        name=$(basename "$dll")
+        [ -f "$qt_prefix/bin/$name" ] && continue
+        for from in "${dll_folders[@]}"; do
+            if [ -f "$from/$name" ]; then
+                owner=$(dpkg -S "$(realpath "$from/$name")" | sed 's/: .*//')
+                owners+=("$owner")
+                dlls_of[$owner]+="${dlls_of[$owner]:+, }$name"
+                break
+            fi
+        done
+    done
+    mapfile -t owners < <(printf '%s\n' "${owners[@]}" | LC_ALL=C sort -u)
+    for owner in "${owners[@]}"; do
+        sed 's/$/\r/' "/usr/share/doc/$owner/copyright" >"$licences/$owner.txt"
+        mapfile -t -O "${#texts[@]}" texts < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' \
+            "/usr/share/doc/$owner/copyright" | sed 's|.*/||')
+    done
+    mapfile -t texts < <(printf '%s\n' "${texts[@]}" | LC_ALL=C sort -u)
+    for text in "${texts[@]}"; do
+        if [ -f "/usr/share/common-licenses/$text" ]; then
+            sed 's/$/\r/' "/usr/share/common-licenses/$text" >"$licences/$text.txt"
+        fi
+    done
+    {
+        echo "Velarin for Windows carries these beside velarin.exe, each under its own terms."
+        echo
+        echo "- Qt $qt_version: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms\\qwindows.dll"
+        echo "  and styles\\qwindowsvistastyle.dll, with the libraries Qt builds into them,"
+        echo "  built from Debian's source package qt6-base $qt_source_version (with"
+        echo "  Debian's patches, nothing else changed: apt-get source"
+        echo "  qt6-base=$qt_source_version) by Velarin's scripts/build-windows.sh. You may"
+        echo "  put your own build of Qt $qt_version in their place. Their terms:"
+        echo "  qt6-base-dev.txt, Debian's copyright file of that source package."
+        echo "- Qt's Chinese texts, translations\\qtbase_zh_CN.qm: qt6-translations-l10n.txt."
+        for owner in "${!dlls_of[@]}"; do
+            echo "- ${dlls_of[$owner]}: $owner.txt, Debian's copyright file of $owner."
+        done | LC_ALL=C sort
+        echo
+        echo "Where these files name /usr/share/common-licenses/NAME, the text is NAME.txt here."
+    } | sed 's/$/\r/' >"$licences/README.txt"
+}
+
 # The zip: the program, its DLLs, the windows platform and the native style
 # (which Qt loads by name, so no import names them), Qt's Chinese texts, a
-# qt.conf that points Qt at them, and the program's licence.
+# qt.conf that points Qt at them, the program's licence and theirs.
 stage=$build/zip/$package
 rm -rf "$build/zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
@@ -254,6 +308,7 @@ copy_imported_dlls "$stage" "$stage/velarin.exe" "$stage/platforms/qwindows.dll"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$stage/qt.conf"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+stage_licences "$stage"
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # The same bytes from the same commit: the files carry the commit's time.
 find "$stage" -exec touch -h -d "@$(git log -1 --format=%ct)" {} +
