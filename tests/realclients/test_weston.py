@@ -234,21 +234,36 @@ def main():
         if not now:
             return
 
-        # A click that weston delivers before Qt's title bar has taken the
-        # pointer is lost now and then; a user clicks again.
-        for wait in (5, 10):
+        # A click on the close button is now and then lost (seen in CI runs
+        # under load, never alone): a user moves the pointer and clicks again.
+        # weston's protocol log of those clicks is shown if the program runs on.
+        protocol = tempfile.TemporaryFile(mode="w+")
+        logger = subprocess.Popen(["weston-debug", "proto"], stdout=protocol, stderr=subprocess.STDOUT)
+        clicks = 0
+        for wait in (5, 5, 10):
+            if clicks:
+                xdotool("mousemove", str((now[0] + now[2]) // 2), str((now[1] + now[3]) // 2))
+                time.sleep(0.3)
             click_button(now, CLOSE)
+            clicks += 1
             try:
                 process.wait(timeout=wait)
                 break
             except subprocess.TimeoutExpired:
                 pass
+        logger.terminate()
+        logger.wait(timeout=10)
+        if clicks > 1 and process.returncode is not None:
+            print(f"NOTE: the close button ended the program at click {clicks}", flush=True)
         if not check(process.returncode == 0,
                      f"the close button ends the program with status 0 (got {process.returncode})"):
             # Whether the click was lost (the window is still there) or the
             # program hangs on its way out, with its stacks where gdb is at hand.
             print(f"the window is {'still' if TITLE in views() else 'no longer'} in weston's scene graph",
                   flush=True)
+            protocol.seek(0)
+            pointer = [line.rstrip() for line in protocol if "wl_pointer" in line or "xdg_toplevel" in line]
+            print("weston's pointer and toplevel protocol during the clicks:", *pointer[-60:], sep="\n  ", flush=True)
             if running() and shutil.which("gdb"):
                 subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
                                timeout=60, check=False)
