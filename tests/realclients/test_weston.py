@@ -31,6 +31,7 @@ from velarin_session import (  # noqa: E402
     dump,
     find,
     finish,
+    limit,
     result_for,
     text_of,
     start_on_wayland,
@@ -76,17 +77,113 @@ def size(box):
     return (box[2] - box[0], box[3] - box[1])
 
 
-def click_button(view, offset):
-    """Clicks a button of Qt's title bar as a hand does: the pointer comes
-    to rest on it first, so that Qt's title bar has seen it there when the
-    button goes down (a click that arrives with the pointer's first motion
-    onto the bar is now and then lost)."""
+class Protocol:
+    """What weston says to and hears from velarin, read from weston-debug's
+    protocol log while the test runs: each button press that reaches one of
+    velarin's windows (its title and where on it), and the window requests
+    that follow (set_minimized, set_maximized, unset_maximized, and a new
+    window with its title). Other clients (weston's background) are left out."""
+
+    APP_ID = '"org.velarin.Velarin"'
+    LINE = re.compile(r"client (0x[0-9a-f]+) (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$")
+
+    def __init__(self):
+        self.file = tempfile.TemporaryFile(mode="w+")
+        self.logger = subprocess.Popen(["weston-debug", "proto"], stdout=self.file, stderr=subprocess.STDOUT)
+        self.read = 0
+        self.client = None
+        self.surface_of = {}  # (client, xdg_surface or xdg_toplevel id): its wl_surface
+        self.title_of = {}  # (client, wl_surface id): the title of its window
+        self.pointer = {}  # per client: the surface the pointer is on, and where
+        self.events = []  # (client, kind, title, detail)
+
+    def stop(self):
+        self.logger.terminate()
+        self.logger.wait(timeout=10)
+
+    def update(self):
+        """The events so far: (kind, title, detail), velarin's alone."""
+        self.file.seek(self.read)
+        text = self.file.read()
+        complete = text[: text.rfind("\n") + 1]
+        self.read += len(complete.encode())
+        for line in complete.splitlines():
+            self._take(line)
+        return [e[1:] for e in self.events if e[0] == self.client]
+
+    def _take(self, line):
+        match = self.LINE.search(line)
+        if not match:
+            return
+        client, _, interface, obj, message, args = match.groups()
+        ids = re.findall(r"@(\d+)", args)
+        numbers = [float(v) for v in re.findall(r"-?\d+\.\d+", args)]
+        if message == "set_app_id" and args == self.APP_ID:
+            self.client = client
+        if interface == "xdg_wm_base" and message == "get_xdg_surface":
+            self.surface_of[(client, ids[0])] = ids[1]
+        elif interface == "xdg_surface" and message == "get_toplevel":
+            self.surface_of[(client, ids[0])] = self.surface_of.get((client, obj))
+        elif interface == "xdg_toplevel":
+            surface = self.surface_of.get((client, obj))
+            if message == "set_title":
+                title = args.strip('"')
+                self.title_of[(client, surface)] = title
+                self.events.append((client, "window", title, None))
+            elif message in ("set_minimized", "set_maximized", "unset_maximized", "destroy"):
+                self.events.append((client, message, self.title_of.get((client, surface)), None))
+        elif interface == "wl_pointer" and message == "enter":
+            self.pointer[client] = (ids[0], numbers[0], numbers[1])
+        elif interface == "wl_pointer" and message == "leave":
+            self.pointer[client] = (None, 0.0, 0.0)
+        elif interface == "wl_pointer" and message == "motion":
+            surface = self.pointer.get(client, (None,))[0]
+            self.pointer[client] = (surface, numbers[0], numbers[1])
+        elif interface == "wl_pointer" and message == "button" and args.endswith(", 1"):
+            surface, x, y = self.pointer.get(client, (None, 0.0, 0.0))
+            self.events.append((client, "press", self.title_of.get((client, surface)), (x, y)))
+
+    def since(self, mark, kind, title):
+        """The events of that kind on the window of that title after the
+        first mark events."""
+        return [e for e in self.update()[mark:] if e[0] == kind and e[1] == title]
+
+
+def rest_pointer(x, y):
+    """Moves weston's pointer to (x, y) on the screen. weston's x11 backend
+    follows the X pointer by its relative motion and drifts from it; from
+    the screen's corner, where both stop, it follows exactly."""
+    xdotool("mousemove", "0", "0")
+    xdotool("mousemove", str(x), str(y))
+
+
+def click_button(protocol, view, title, offset, name):
+    """Clicks a button of Qt's title bar as a hand does, the pointer at rest
+    on it first (a click that arrives with the pointer's first motion onto the
+    bar is now and then lost), and checks in weston's protocol log that the
+    press reached that window at the button. Returns the log's mark before the
+    press, or None when the press went elsewhere."""
     x, y = view[2] - offset, view[1] + BAR
-    xdotool("mousemove", str(x - 4), str(y))
+    rest_pointer(x - 4, y)
     time.sleep(0.2)
     xdotool("mousemove", str(x), str(y))
     time.sleep(0.2)
+    mark = len(protocol.update())
     xdotool("click", "1")
+    pressed = wait_for(
+        f"weston to give a press to {title!r}",
+        lambda: [e for e in protocol.update()[mark:] if e[0] == "press"],
+        seconds=5,
+    )
+    aimed = (x - view[0], y - view[1])
+    got = pressed and pressed[0]
+    arrived = bool(got) and got[1] == title and all(abs(a - b) <= 1 for a, b in zip(aimed, got[2]))
+    check(
+        arrived,
+        f"the click on {title!r}'s {name} button arrived there, at {aimed} on it"
+        + ("" if arrived else f" (weston gave velarin {got or 'no press'}: the click did not arrive)"),
+    )
+    return mark if arrived else None
 
 
 def screenshot(name):
@@ -126,6 +223,7 @@ def top_level(app):
 
 
 def main():
+    protocol = Protocol()
     process, log = start_on_wayland(sys.argv[1])
 
     def output():
@@ -154,20 +252,34 @@ def main():
             check(wait_for("the box to close", lambda: BOX not in views(), seconds=5), "Return closes the box")
             if not wait_for("the field's focus", lambda: focused(distance), seconds=3):
                 now = views().get(TITLE, window)
-                xdotool("mousemove", str((now[0] + now[2]) // 2), str(now[1] + BAR), "click", "1")
+                rest_pointer((now[0] + now[2]) // 2, now[1] + BAR)
+                xdotool("click", "1")
                 check(wait_for("the field's focus", lambda: focused(distance), seconds=5), "the field has the focus again")
 
         def maximise(window, when):
-            """Clicks the window's maximise button: the window may fill the
-            screen for a moment, then has its own size again."""
-            click_button(window, MAXIMISE)
-            time.sleep(1)
-            now = wait_for("the window at its size", lambda: (v := views().get(TITLE)) and size(v) == size(window))
+            """Clicks the window's maximise button: the window asks to be
+            maximised, may fill the screen for a moment, asks to be
+            maximised no more and has its own size again."""
+            mark = click_button(protocol, window, TITLE, MAXIMISE, "maximise")
+            if mark is None:
+                return
+            asked = wait_for(
+                "the window to ask to be maximised and then no more",
+                lambda: protocol.since(mark, "set_maximized", TITLE) and protocol.since(mark, "unset_maximized", TITLE),
+                seconds=5,
+                seen=lambda: protocol.update()[mark:],
+            )
+            check(asked, f"the window's maximise button maximises it and the window undoes it, {when}")
+            now = wait_for(
+                "the window at its size",
+                lambda: (v := views().get(TITLE)) and size(v) == size(window),
+                seen=lambda: views().get(TITLE),
+            )
             check(now, f"the window has its size {size(window)} after its maximise button, {when}")
             check(running(), f"the program still runs after the window's maximise button, {when}")
 
         # weston gives the new window the keyboard; the distance field has the focus.
-        xdotool("mousemove", str(window[0] + 5), str(window[3] - 5))
+        rest_pointer(window[0] + 5, window[3] - 5)
         xdotool("key", "--delay", "50", "1", "5", "2")
         check(wait_for("152 in the field", lambda: text_of(distance) == "152"), "typing 152 fills the field")
 
@@ -181,12 +293,27 @@ def main():
         shot = screenshot("weston-box")
         check(covered(shot, box) and covered(shot, window), "the screenshot shows the box and the window")
 
-        for button, offset in (("minimise", MINIMISE), ("maximise", MAXIMISE)):
-            click_button(box, offset)
-            time.sleep(1)  # the box goes, and comes back at once
-            box = wait_for(f"the box after its {button} button", lambda: views().get(BOX), seconds=5)
-            if not check(box, f"the box is back after its {button} button"):
+        # The box asks weston to be minimised or maximised; the program then
+        # takes it away and shows it anew, as a new window at its own size.
+        for button, offset, request in (
+            ("minimise", MINIMISE, "set_minimized"),
+            ("maximise", MAXIMISE, "set_maximized"),
+        ):
+            mark = click_button(protocol, box, BOX, offset, button)
+            if mark is None:
                 return
+            check(
+                wait_for(f"the box to ask for {request}", lambda: protocol.since(mark, request, BOX), seconds=5),
+                f"the box's {button} button asks weston to {button} it",
+            )
+            anew = wait_for(
+                f"the box anew after its {button} button",
+                lambda: protocol.since(mark, "window", BOX) and views().get(BOX),
+                seen=lambda: (protocol.update()[mark:], views()),
+            )
+            if not check(anew, f"the box is back, as a new window, after its {button} button"):
+                return
+            box = views()[BOX]
             check(size(box) == own, f"the box has its own size {own} after {button} (got {size(box)})")
 
         # The window's maximise button, with the box up (where the box leaves
@@ -234,40 +361,24 @@ def main():
         if not now:
             return
 
-        # A click on the close button is now and then lost (seen in CI runs
-        # under load, never alone): a user moves the pointer and clicks again.
-        # weston's protocol log of those clicks is shown if the program runs on.
-        protocol = tempfile.TemporaryFile(mode="w+")
-        logger = subprocess.Popen(["weston-debug", "proto"], stdout=protocol, stderr=subprocess.STDOUT)
-        clicks = 0
-        for wait in (5, 5, 10):
-            if clicks:
-                xdotool("mousemove", str((now[0] + now[2]) // 2), str((now[1] + now[3]) // 2))
-                time.sleep(0.3)
-            click_button(now, CLOSE)
-            clicks += 1
-            try:
-                process.wait(timeout=wait)
-                break
-            except subprocess.TimeoutExpired:
-                pass
-        logger.terminate()
-        logger.wait(timeout=10)
-        if clicks > 1 and process.returncode is not None:
-            print(f"NOTE: the close button ended the program at click {clicks}", flush=True)
+        # The close button: the click is shown to have arrived; then the
+        # program ends. Where it does not, whether it hangs on its way out,
+        # with its stacks where gdb is at hand.
+        if click_button(protocol, now, TITLE, CLOSE, "close") is None:
+            return
+        try:
+            process.wait(timeout=limit(10))
+        except subprocess.TimeoutExpired:
+            pass
         if not check(process.returncode == 0,
                      f"the close button ends the program with status 0 (got {process.returncode})"):
-            # Whether the click was lost (the window is still there) or the
-            # program hangs on its way out, with its stacks where gdb is at hand.
             print(f"the window is {'still' if TITLE in views() else 'no longer'} in weston's scene graph",
                   flush=True)
-            protocol.seek(0)
-            pointer = [line.rstrip() for line in protocol if "wl_pointer" in line or "xdg_toplevel" in line]
-            print("weston's pointer and toplevel protocol during the clicks:", *pointer[-60:], sep="\n  ", flush=True)
             if running() and shutil.which("gdb"):
                 subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
                                timeout=60, check=False)
     finally:
+        protocol.stop()
         if running():
             process.kill()
             process.wait(timeout=10)

@@ -37,18 +37,40 @@ def pump(seconds):
             time.sleep(0.01)
 
 
-def wait_for(what, probe, seconds=10):
-    """Returns probe()'s first true value within seconds, else None."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+# Every limit below is three times what an idle machine needs, and the
+# sanitizer build (VELARIN_WAIT_SCALE, set by ctest) is several times slower
+# again. A wait ends as soon as its event has come, so a limit costs time only
+# when the event never comes.
+WAIT_SCALE = 3 * float(os.environ.get("VELARIN_WAIT_SCALE", "1"))
+
+
+def limit(seconds):
+    """The time allowed for something that takes up to a third of seconds
+    in a release build on an idle machine."""
+    return seconds * WAIT_SCALE
+
+
+def wait_for(what, probe, seconds=10, seen=None):
+    """Returns probe()'s first true value within limit(seconds), else None,
+    saying what it waited for and what it saw last (seen(), when given, else
+    probe()'s last value)."""
+    deadline = time.monotonic() + limit(seconds)
+    value = None
+    while True:
         try:
             value = probe()
-        except GLib.Error:
-            value = None
-        if value:
+        except GLib.Error as error:
+            value = error
+        if value and not isinstance(value, GLib.Error):
             return value
+        if time.monotonic() >= deadline:
+            break
         pump(0.1)
-    print(f"timed out after {seconds} s waiting for {what}", flush=True)
+    try:
+        last = seen() if seen else value
+    except GLib.Error as error:
+        last = error
+    print(f"timed out after {limit(seconds):g} s waiting for {what}; last seen: {last!r}", flush=True)
     return None
 
 
@@ -200,12 +222,12 @@ class Velarin:
             try:
                 self.activate()
                 xdotool("key", "alt+F4")
-                self.process.wait(timeout=5)
+                self.process.wait(timeout=limit(5))
             except (subprocess.SubprocessError, OSError):
                 pass
         if self.process.poll() is None:
             self.process.kill()
-            self.process.wait(timeout=10)
+            self.process.wait(timeout=limit(10))
             check(False, "the program ends when its window is closed")
         else:
             check(
