@@ -9,8 +9,10 @@ the typed character is in the field.
     test_openbox.py VELARIN    (inside session.sh)
 """
 
+import re
 import subprocess
 import sys
+import tempfile
 
 import pyatspi
 from velarin_session import Velarin, check, dump, find, finish, text_of, wait_for, x_window, xdotool
@@ -27,6 +29,12 @@ def xprop(window, *atoms):
 def normal(window):
     """Whether the window is mapped as a normal (not iconic) window."""
     return "window state: Normal" in xprop(window, "WM_STATE")
+
+
+def seen_states(spied):
+    """The window states that xprop -spy has printed so far, in order."""
+    spied.seek(0)
+    return re.findall(r"window state: (\w+)", spied.read())
 
 
 def geometry(window):
@@ -75,12 +83,28 @@ def main():
         )
         check(text_of(distance) == "", f"the field is empty while the box is up (got {text_of(distance)!r})")
 
+        # What openbox and the program make of the box's state, from before
+        # the minimise on: the minimise is shown to have arrived once the
+        # box has been iconic (or withdrawn, to be shown anew).
+        states = tempfile.TemporaryFile(mode="w+")
+        spy = subprocess.Popen(["xprop", "-spy", "-id", box, "WM_STATE"], stdout=states, stderr=subprocess.STDOUT)
+        wait_for("xprop to report the box's state", lambda: seen_states(states), seconds=5)
         xdotool("windowminimize", box)
+        arrived = wait_for(
+            "the box to be iconified",
+            lambda: any(s in seen_states(states) for s in ("Iconic", "Withdrawn")),
+            seconds=5,
+            seen=lambda: seen_states(states),
+        )
+        check(arrived, "openbox iconifies the box: the minimise arrived")
         back = wait_for(
             "the box and the window to come back",
             lambda: (found := x_window("--name", "^错误$")) and normal(found) and normal(window) and found,
             seconds=5,
+            seen=lambda: (seen_states(states), xprop(window, "WM_STATE")),
         )
+        spy.terminate()
+        spy.wait(timeout=10)
         if check(back, "the box iconified by openbox comes back, and the window with it"):
             xdotool("windowactivate", "--sync", back)
             xdotool("key", "Return")
