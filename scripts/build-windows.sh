@@ -19,6 +19,11 @@
 #   scripts/build-windows.sh --qt-cached     exits 0 when the Qt of step 1 is in
 #                                            the cache (or VELARIN_QT_TARBALL), 1
 #                                            when step 1 would build it
+#   scripts/build-windows.sh --qt-name       prints the name of the Qt of step 1,
+#                                            qt-VERSION-mingw-KEY, which a tarball
+#                                            for VELARIN_QT_TARBALL is named after;
+#                                            installs only what KEY is computed
+#                                            from, and its output goes to stderr
 #
 # VELARIN_QT_CACHE    the folder the built Qt is kept in (/var/cache/velarin);
 #                     the Qt is qt-VERSION-mingw-KEY there, KEY a hash of the
@@ -36,10 +41,12 @@ source scripts/deps.sh
 qt_only=0
 save_qt=''
 qt_cached=0
+qt_name_only=0
 while [ $# -gt 0 ]; do
     case $1 in
     --qt-only) qt_only=1 ;;
     --qt-cached) qt_cached=1 ;;
+    --qt-name) qt_name_only=1 ;;
     --save-qt)
         save_qt=$(realpath -m "$2")
         qt_only=1
@@ -58,7 +65,13 @@ done
 windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     mingw-w64 g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip
     wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei)
-install_missing "${windows_packages[@]}"
+if [ "$qt_name_only" -eq 1 ]; then
+    # The source version, the compiler's version and the multiarch triplet
+    # in the options: all the key is made of.
+    install_missing qt6-base-dev g++-mingw-w64-x86-64-posix dpkg-dev >&2
+else
+    install_missing "${windows_packages[@]}"
+fi
 
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -115,6 +128,10 @@ qt_key=$({
 } | sha256sum | cut -c1-12)
 qt_cache=${VELARIN_QT_CACHE:-/var/cache/velarin}
 qt_name=qt-$qt_version-mingw-$qt_key
+if [ "$qt_name_only" -eq 1 ]; then
+    echo "$qt_name"
+    exit 0
+fi
 qt_prefix=$qt_cache/$qt_name
 # Written last into a finished Qt: a folder without it is a build cut short.
 qt_stamp=$qt_prefix/velarin-qt-complete
@@ -178,6 +195,7 @@ if [ ! -f "$qt_stamp" ] && [ -n "${VELARIN_QT_TARBALL:-}" ]; then
         mkdir -p "$qt_cache"
         rm -rf "$qt_prefix"
         tar -xJf "$VELARIN_QT_TARBALL" -C "$qt_cache"
+        echo "build-windows.sh: unpacked $qt_name from $VELARIN_QT_TARBALL into $qt_cache"
     else
         echo "build-windows.sh: $VELARIN_QT_TARBALL holds no $qt_name; building Qt instead" >&2
     fi
