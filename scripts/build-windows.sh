@@ -156,6 +156,28 @@ fetch_qt_source() {
     (cd "$work" && apt-get "${apt_options[@]}" source -q "qt6-base=$qt_source_version")
 }
 
+# qt_build_progress LOG: while the Qt build writes LOG, a line a minute of how
+# far it is (configuring, ninja's step, installing), so that minutes of a
+# quiet build do not look like a hung one. Ends when it gets SIGTERM, or when
+# the script has ended (an interrupt does not reach a job started with &).
+qt_build_progress() {
+    local log=$1 started=$SECONDS last step where sleeper=""
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    while true; do
+        sleep 60 &
+        sleeper=$!
+        wait "$sleeper" || true
+        kill -0 $$ 2>/dev/null || exit 0
+        last=$(tail -n 1 "$log" 2>/dev/null || true)
+        step=$(grep -oE '^\[[0-9]+/[0-9]+\]' "$log" 2>/dev/null | tail -n 1 || true)
+        case $last in
+        '-- Install'* | '-- Up-to-date'*) where='installing' ;;
+        *) where=${step:+ninja step ${step//[][]/}}; where=${where:-configuring} ;;
+        esac
+        echo "build-windows.sh: Qt build still running after $(((SECONDS - started) / 60)) min: $where (log $log)"
+    done
+}
+
 build_qt() {
     local work=$qt_cache/work-$qt_key
     rm -rf "$qt_prefix" "$work"
@@ -166,6 +188,9 @@ build_qt() {
     source=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
     local jobs=${VELARIN_QT_JOBS:-$(nproc)}
     local started=$SECONDS
+    echo "build-windows.sh: configuring, building and installing Qt with $jobs jobs; log $work/qt-build.log"
+    qt_build_progress "$work/qt-build.log" &
+    local progress=$! status=0
     TIMEFORMAT="Qt build: %R s, %U s user and %S s system CPU time, $jobs jobs"
     {
         time {
@@ -174,11 +199,17 @@ build_qt() {
                 cmake --build "$work/build" --parallel "$jobs" &&
                 cmake --install "$work/build" --strip
         } >"$work/qt-build.log" 2>&1
-    } 2>"$work/qt-time.txt" || {
-        echo "build-windows.sh: the Qt build failed; the end of $work/qt-build.log:" >&2
+    } 2>"$work/qt-time.txt" || status=$?
+    kill "$progress" 2>/dev/null || true
+    wait "$progress" 2>/dev/null || true
+    if [ "$status" -ne 0 ]; then
+        # The work folder stays, with the source and the build tree, until
+        # the next Qt build of this key starts afresh.
+        echo "build-windows.sh: the Qt build failed; its log is $work/qt-build.log" \
+            "(kept with the source and the build tree until the next Qt build); its end:" >&2
         tail -n 40 "$work/qt-build.log" >&2
         return 1
-    }
+    fi
     cat "$work/qt-time.txt"
     {
         echo "Qt $qt_source_version for x86_64-w64-mingw32, g++ $compiler_version"
