@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2034 # the package lists are read by the scripts that source this file
 # Sourced by the other scripts: installs the Debian packages named on the
-# command line that are not installed yet (through sudo when not root).
+# command line that are not installed yet (through sudo when not root; where
+# sudo is missing, it prints the command for root to run and exits 1).
 install_missing() {
     local missing=()
     local package
@@ -9,9 +10,23 @@ install_missing() {
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        # A minimal Debian has no sudo: say what root has to run instead.
+        if ! command -v sudo >/dev/null; then
+            cat >&2 <<MESSAGE
+$(basename "$0"): these Debian packages are missing: ${missing[*]}
+and sudo, through which it installs them, is not installed. Run as root:
+
+    apt-get update && apt-get install --no-install-recommends ${missing[*]}
+
+and then run $0 again.
+MESSAGE
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing Debian packages: ${missing[*]}"
     # Another package manager (unattended upgrades, a software centre) may be
     # at work: both steps wait up to ten minutes for it and say so.
     local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
