@@ -28,6 +28,9 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <cmath>
 #include <limits>
@@ -184,6 +187,8 @@ private slots:
     void keysPressFocusedButton_data();
     void keysPressFocusedButton();
     void showsBoxForRealWindowManagers();
+    void bringsBackBoxTakenAway_data();
+    void bringsBackBoxTakenAway();
     void speaksQtTextsInChinese();
 
     void namesControlsForScreenReaders_data();
@@ -914,6 +919,122 @@ void TestUi::showsBoxForRealWindowManagers()
     QCOMPARE(box.minimumSize, box.maximumSize);
     QVERIFY2(box.minimumSize.width() >= 142, qPrintable(QString::number(box.minimumSize.width())));
     QCOMPARE(box.buttonText, QStringLiteral("确定"));
+}
+
+// What a platform may do to the digit check's box while the window waits
+// behind it, as its window system reports it to Qt.
+enum class BoxFate {
+    Minimised,
+    Maximised,
+    WindowActivated,
+    Unexposed,
+    UnexposedAgain,
+    UnexposedWithWindow
+};
+
+// The platform says that a window is exposed or not (Qt asks the offscreen
+// platform's window, which is exposed while it is shown).
+void reportExposed(QWindow *window, bool exposed)
+{
+    QWindowSystemInterfacePrivate::ExposeEvent event(
+        window, exposed ? QRegion(QRect(QPoint(), window->size())) : QRegion());
+    event.isExposed = exposed;
+    QGuiApplicationPrivate::processExposeEvent(&event);
+}
+
+void TestUi::bringsBackBoxTakenAway_data()
+{
+    QTest::addColumn<BoxFate>("fate");
+    QTest::addColumn<bool>("comesBack"); // hidden and shown anew
+    QTest::newRow("box minimised (weston's title bar)") << BoxFate::Minimised << true;
+    QTest::newRow("box maximised (weston's title bar)") << BoxFate::Maximised << true;
+    QTest::newRow("window activated (mutter's Super+H)") << BoxFate::WindowActivated << true;
+    // mutter hid the box before the program saw it active: the box alone is
+    // no longer exposed, with no state change or activation.
+    QTest::newRow("box no longer exposed") << BoxFate::Unexposed << true;
+    // Hidden again at once (mutter minimised the window with it): the box
+    // is shown anew once, not again and again while the window is away.
+    QTest::newRow("box no longer exposed, again") << BoxFate::UnexposedAgain << true;
+    // The box goes with its window (another virtual desktop, the window
+    // minimised with it): nothing is lost.
+    QTest::newRow("box and window no longer exposed") << BoxFate::UnexposedWithWindow << false;
+}
+
+void TestUi::bringsBackBoxTakenAway()
+{
+    QFETCH(BoxFate, fate);
+    QFETCH(bool, comesBack);
+    QLineEdit *distance = field("Text1");
+    ++MessageBoxWatcher::watching; // this test closes the box itself
+    const auto watched = qScopeGuard([] { --MessageBoxWatcher::watching; });
+
+    // Counts the box's showings; once it is up, the platform takes it away,
+    // and once it is up again (or has stayed up a while), OK closes it.
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    QMessageBox *box = nullptr;
+    bool hiddenAgain = false;
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box && modal && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+            box = modal;
+            box->installEventFilter(&counter);
+            QWindow *boxWindow = box->windowHandle();
+            QWindow *window = form->windowHandle();
+            switch (fate) {
+            case BoxFate::Minimised:
+                QWindowSystemInterface::handleWindowStateChanged<
+                    QWindowSystemInterface::SynchronousDelivery>(boxWindow, Qt::WindowMinimized);
+                break;
+            case BoxFate::Maximised:
+                QWindowSystemInterface::handleWindowStateChanged<
+                    QWindowSystemInterface::SynchronousDelivery>(boxWindow, Qt::WindowMaximized);
+                break;
+            case BoxFate::WindowActivated:
+                QWindowSystemInterface::handleWindowActivated<
+                    QWindowSystemInterface::SynchronousDelivery>(window);
+                break;
+            case BoxFate::UnexposedWithWindow:
+                reportExposed(window, false);
+                [[fallthrough]];
+            case BoxFate::Unexposed:
+            case BoxFate::UnexposedAgain:
+                reportExposed(boxWindow, false);
+                break;
+            }
+            return;
+        }
+        if (fate == BoxFate::UnexposedAgain && counter.shows == 1 && !hiddenAgain && modal == box &&
+            box->windowHandle()->isExposed()) {
+            hiddenAgain = true;
+            reportExposed(box->windowHandle(), false);
+            return;
+        }
+        const bool settled = fate == BoxFate::UnexposedAgain ? hiddenAgain : counter.shows > 0;
+        if (box && modal == box && ((settled && ++ticks > 10) || ++ticks > 60))
+            box->button(QMessageBox::Ok)->click();
+    });
+    timer.start(5);
+    QTest::keyClick(distance, Qt::Key_X);
+
+    QVERIFY(box);
+    QCOMPARE(counter.shows > 0, comesBack);
+    if (fate == BoxFate::UnexposedAgain)
+        QCOMPARE(counter.shows, 1);
+    QCOMPARE(hiddenAgain, fate == BoxFate::UnexposedAgain);
+    QCOMPARE(distance->text(), QStringLiteral("x")); // one box, then the key
+    QVERIFY(!box->isVisible() || QApplication::activeModalWidget() != box);
+    if (fate == BoxFate::UnexposedWithWindow) // as the platform would, once it shows it again
+        reportExposed(form->windowHandle(), true);
+    QVERIFY(form->windowHandle()->isExposed());
 }
 
 void TestUi::speaksQtTextsInChinese()

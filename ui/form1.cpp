@@ -82,7 +82,15 @@ public:
 // returns, the caller runs it again, and the box maps afresh at its own size
 // (on Wayland a new surface, as no request takes a minimised one back), with
 // the window restored too. The box's window handle says when it is minimised:
-// on Wayland Qt reports the state to it alone, not to the widget.
+// on Wayland Qt reports the state to it alone, not to the widget. A compositor
+// that hides the box just as it maps (mutter's Super+H while the program is
+// busy) may give the window the keyboard before the program has seen the box
+// active, so that no activation tells of it: the box is brought back too when
+// its window handle is no longer exposed while the window's still is (Qt's
+// Wayland platform says so once the hidden box stops getting frame callbacks).
+// That happens once per box: when the compositor has hidden the window with
+// it, which the program cannot see either, the box shown anew stays hidden
+// too, and comes back with the window.
 class BoxKeeper : public QObject
 {
 public:
@@ -100,6 +108,7 @@ protected:
     {
         if (watched == box && event->type() == QEvent::Show && !watching) {
             watching = true;
+            box->windowHandle()->installEventFilter(this);
             connect(box->windowHandle(), &QWindow::windowStateChanged, this,
                     [this](Qt::WindowState state) {
                         if (state & away)
@@ -107,6 +116,10 @@ protected:
                     });
         }
         if (watched == window && event->type() == QEvent::WindowActivate)
+            bringBack();
+        if (watched == box->windowHandle() && event->type() == QEvent::Expose &&
+            !box->windowHandle()->isExposed() && window->windowHandle()->isExposed() &&
+            !std::exchange(unexposedOnce, true))
             bringBack();
         // openbox iconifies the window with the box, and may say so after the
         // box has come back.
@@ -143,6 +156,7 @@ private:
     QWidget *window;
     bool watching = false;
     bool lost = false;
+    bool unexposedOnce = false; // brought back once for not being exposed
 };
 
 // Keeps a window whose layout fixes its size from staying maximised or full
