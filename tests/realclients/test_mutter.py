@@ -102,6 +102,15 @@ def main():
         if not check(distance is not None, "the distance field is found by its name"):
             dump(app)
             return
+        # The box's showing state as it changes, listened to from here on (a
+        # listener takes a while to reach the program over the bus).
+        showing = []
+
+        def on_showing(event):
+            if event.source is not None and event.source.name == BOX:
+                showing.append(bool(event.detail1))
+
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         keyboard = Keyboard()
 
         # mutter gives the new window the keyboard; the distance field has the focus.
@@ -111,14 +120,25 @@ def main():
         if not check(wait_for("the box", lambda: BOX in windows(app)), "typing x raises the box"):
             return
 
-        # mutter hides the box and activates the window; the box comes back
-        # and takes the keyboard.
+        # Super+H is for the box: it is pressed once the box has the
+        # keyboard (pressed before, it hides the window with the box). mutter
+        # hides the box and activates the window, without a word to the
+        # program; the box comes back, as a new window, and takes the keyboard.
+        if not check(wait_for("the box to be active", lambda: active(box_of(app))), "mutter activates the box"):
+            return
+        showing.clear()
         keyboard.press("Super", "h")
-        time.sleep(1.5)
         check(
-            wait_for("the box to be active again", lambda: active(box_of(app)), seconds=10),
+            wait_for(
+                "the box to be hidden, shown again and active",
+                lambda: False in showing and showing[-1] and active(box_of(app)),
+                seen=lambda: (showing, [(w.name, w.getState().getStates()) for w in app if w is not None]),
+            ),
             "the box comes back and is active",
         )
+        # A listener left registered holds up the program's later keys: Qt's
+        # bridge waits for each to be answered by the listening clients.
+        pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
         keyboard.press("Return")
         check(
             wait_for("the box to close", lambda: BOX not in windows(app), seconds=5),
