@@ -70,5 +70,16 @@ int main(int argc, char *argv[])
 
     Form1 form;
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    // Qt 6.4's Wayland platform may never finish its own teardown: stopping its
+    // two event threads right after the last events were read can leave one
+    // waiting for the other's read for good (docs/measurements.md). The program
+    // keeps nothing, and the compositor frees whatever the connection held, so
+    // on Wayland it ends here (and a sanitizer build looks for leaks only on
+    // the other platforms, since Qt's objects are still alive here).
+    if (QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
