@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -978,7 +979,8 @@ void TestUi::bringsBackBoxTakenAway()
             return false;
         }
     } counter;
-    QMessageBox *box = nullptr;
+    QPointer<QMessageBox> box;
+    bool boxSeen = false;
     bool hiddenAgain = false;
     int ticks = 0;
     QTimer timer;
@@ -986,6 +988,7 @@ void TestUi::bringsBackBoxTakenAway()
         auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box && modal && modal->windowHandle() && modal->windowHandle()->isExposed()) {
             box = modal;
+            boxSeen = true;
             box->installEventFilter(&counter);
             QWindow *boxWindow = box->windowHandle();
             QWindow *window = form->windowHandle();
@@ -1024,14 +1027,16 @@ void TestUi::bringsBackBoxTakenAway()
     });
     timer.start(5);
     QTest::keyClick(distance, Qt::Key_X);
+    timer.stop();
 
-    QVERIFY(box);
+    // The box itself is gone with the digit check that made it.
+    QVERIFY(boxSeen && !box);
     QCOMPARE(counter.shows > 0, comesBack);
     if (fate == BoxFate::UnexposedAgain)
         QCOMPARE(counter.shows, 1);
     QCOMPARE(hiddenAgain, fate == BoxFate::UnexposedAgain);
     QCOMPARE(distance->text(), QStringLiteral("x")); // one box, then the key
-    QVERIFY(!box->isVisible() || QApplication::activeModalWidget() != box);
+    QVERIFY(!QApplication::activeModalWidget());
     if (fate == BoxFate::UnexposedWithWindow) // as the platform would, once it shows it again
         reportExposed(form->windowHandle(), true);
     QVERIFY(form->windowHandle()->isExposed());
