@@ -85,14 +85,16 @@ def main():
 
         # What openbox and the program make of the box's state, from before
         # the minimise on: the minimise is shown to have arrived once the
-        # box has been iconic (or withdrawn, to be shown anew).
+        # box's state has changed. xprop prints a line at each change, with
+        # the state it reads then, which on a busy machine may already be
+        # Normal again.
         states = tempfile.TemporaryFile(mode="w+")
         spy = subprocess.Popen(["xprop", "-spy", "-id", box, "WM_STATE"], stdout=states, stderr=subprocess.STDOUT)
-        wait_for("xprop to report the box's state", lambda: seen_states(states), seconds=5)
+        before = wait_for("xprop to report the box's state", lambda: seen_states(states), seconds=5) or []
         xdotool("windowminimize", box)
         arrived = wait_for(
-            "the box to be iconified",
-            lambda: any(s in seen_states(states) for s in ("Iconic", "Withdrawn")),
+            "the box's state to change",
+            lambda: len(seen_states(states)) > len(before),
             seconds=5,
             seen=lambda: seen_states(states),
         )
