@@ -922,6 +922,9 @@ void TestUi::showsBoxForRealWindowManagers()
     QCOMPARE(box.buttonText, QStringLiteral("确定"));
 }
 
+namespace
+{
+
 // What a platform may do to the digit check's box while the window waits
 // behind it, as its window system reports it to Qt.
 enum class BoxFate {
@@ -933,6 +936,18 @@ enum class BoxFate {
     UnexposedWithWindow
 };
 
+// The platform gives a window the focus (Qt 6.5 renamed the call).
+void activateWindow(QWindow *window)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        window);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        window);
+#endif
+}
+
 // The platform says that a window is exposed or not (Qt asks the offscreen
 // platform's window, which is exposed while it is shown).
 void reportExposed(QWindow *window, bool exposed)
@@ -942,6 +957,8 @@ void reportExposed(QWindow *window, bool exposed)
     event.isExposed = exposed;
     QGuiApplicationPrivate::processExposeEvent(&event);
 }
+
+} // namespace
 
 void TestUi::bringsBackBoxTakenAway_data()
 {
@@ -1002,8 +1019,7 @@ void TestUi::bringsBackBoxTakenAway()
                     QWindowSystemInterface::SynchronousDelivery>(boxWindow, Qt::WindowMaximized);
                 break;
             case BoxFate::WindowActivated:
-                QWindowSystemInterface::handleWindowActivated<
-                    QWindowSystemInterface::SynchronousDelivery>(window);
+                activateWindow(window);
                 break;
             case BoxFate::UnexposedWithWindow:
                 reportExposed(window, false);
