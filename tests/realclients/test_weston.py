@@ -85,7 +85,8 @@ class Protocol:
     window with its title). Other clients (weston's background) are left out."""
 
     APP_ID = '"org.velarin.Velarin"'
-    LINE = re.compile(r"client (0x[0-9a-f]+) (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$")
+    # weston 14 names the client's PID after it, weston 10 does not.
+    LINE = re.compile(r"client (0x[0-9a-f]+)(?: \(PID \d+\))? (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$")
 
     def __init__(self):
         self.file = tempfile.TemporaryFile(mode="w+")
