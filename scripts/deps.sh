@@ -73,13 +73,13 @@ package_packages=(dpkg-dev file)
 # with its speech server (and pgrep, with which Orca finds its other
 # instances), a Chinese input method, the weston and mutter compositors with
 # Qt's Wayland platform (and GdkPixbuf's Python binding, which reads weston's
-# screenshots), xclip to read the clipboard, and the format and shell script
-# checkers.
+# screenshots, and wayland-info, which lists what mutter offers), xclip to
+# read the clipboard, and the format and shell script checkers.
 test_packages=(desktop-file-utils appstream dpkg-dev file lintian man-db locales xvfb xdotool xclip x11-utils openbox
     weston qt6-wayland
     dbus-x11 at-spi2-core python3-pyatspi orca speech-dispatcher procps
     fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons fcitx5-module-fullwidth
-    weston mutter qt6-wayland gir1.2-gdkpixbuf-2.0
+    weston mutter qt6-wayland gir1.2-gdkpixbuf-2.0 wayland-utils
     clang-format shellcheck)
 
 # What the fuzz target needs: clang with the libFuzzer and sanitizer runtimes.

@@ -1,9 +1,10 @@
 """Velarin on Wayland under mutter, GNOME's own compositor, headless: keys
 come through mutter's remote desktop service as from a keyboard, and go
 through mutter's own shortcuts. The digit check's box is raised and then
-minimised with Super+H, which mutter does without telling the program and
+minimised with Super+H, which mutter 43 does without telling the program and
 then gives the keyboard to the window: the box comes back at once, so that
-Return closes it and what was typed is in the field. The window's maximise
+Return closes it and what was typed is in the field (mutter 48 leaves the box,
+a modal dialog to it, where it is). The window's maximise
 shortcut (Super+Up) leaves it as it is, and the window still calculates;
 Alt+F4 ends the program. The fields, results and windows are read over AT-SPI.
 
@@ -85,6 +86,16 @@ def box_of(app):
     return boxes[0] if boxes else None
 
 
+def modal_dialog(app):
+    """Whether the program's box is a modal dialog of its window to mutter:
+    Qt 6.8 declares it one through the xdg-dialog protocol where the
+    compositor offers it, as mutter 48 does (mutter 43 does not, and Qt 6.4
+    knows no such protocol). mutter then does not hide the box on its own."""
+    offered = subprocess.run(["wayland-info"], capture_output=True, text=True, timeout=10).stdout
+    qt = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
+    return "xdg_wm_dialog_v1" in offered and qt >= (6, 8)
+
+
 def active(accessible):
     return accessible is not None and accessible.getState().contains(pyatspi.STATE_ACTIVE)
 
@@ -128,14 +139,18 @@ def main():
             return
         showing.clear()
         keyboard.press("Super", "h")
-        check(
-            wait_for(
-                "the box to be hidden, shown again and active",
-                lambda: False in showing and showing[-1] and active(box_of(app)),
-                seen=lambda: (showing, [(w.name, w.getState().getStates()) for w in app if w is not None]),
-            ),
-            "the box comes back and is active",
-        )
+        if modal_dialog(app):
+            # Then Return closing the box (below) shows that it kept the keyboard.
+            print("the box is a modal dialog to mutter, which leaves it up on Super+H", flush=True)
+        else:
+            check(
+                wait_for(
+                    "the box to be hidden, shown again and active",
+                    lambda: False in showing and showing[-1] and active(box_of(app)),
+                    seen=lambda: (showing, [(w.name, w.getState().getStates()) for w in app if w is not None]),
+                ),
+                "the box comes back and is active",
+            )
         # A listener left registered holds up the program's later keys: Qt's
         # bridge waits for each to be answered by the listening clients.
         pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
