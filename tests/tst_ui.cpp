@@ -29,9 +29,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
-#include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
+#ifndef Q_OS_WIN
+#include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#endif
 
 #include <cmath>
 #include <limits>
@@ -948,8 +950,11 @@ void activateWindow(QWindow *window)
 #endif
 }
 
+#ifndef Q_OS_WIN
 // The platform says that a window is exposed or not (Qt asks the offscreen
-// platform's window, which is exposed while it is shown).
+// platform's window, which is exposed while it is shown). Qt's GUI library
+// for Windows does not export the event this makes, so the rows that need it
+// run on Linux alone.
 void reportExposed(QWindow *window, bool exposed)
 {
     QWindowSystemInterfacePrivate::ExposeEvent event(
@@ -957,6 +962,12 @@ void reportExposed(QWindow *window, bool exposed)
     event.isExposed = exposed;
     QGuiApplicationPrivate::processExposeEvent(&event);
 }
+#else
+void reportExposed(QWindow *, bool)
+{
+    QFAIL("no expose event to play on Windows");
+}
+#endif
 
 } // namespace
 
@@ -967,6 +978,7 @@ void TestUi::bringsBackBoxTakenAway_data()
     QTest::newRow("box minimised (weston's title bar)") << BoxFate::Minimised << true;
     QTest::newRow("box maximised (weston's title bar)") << BoxFate::Maximised << true;
     QTest::newRow("window activated (mutter's Super+H)") << BoxFate::WindowActivated << true;
+#ifndef Q_OS_WIN
     // mutter hid the box before the program saw it active: the box alone is
     // no longer exposed, with no state change or activation.
     QTest::newRow("box no longer exposed") << BoxFate::Unexposed << true;
@@ -976,6 +988,7 @@ void TestUi::bringsBackBoxTakenAway_data()
     // The box goes with its window (another virtual desktop, the window
     // minimised with it): nothing is lost.
     QTest::newRow("box and window no longer exposed") << BoxFate::UnexposedWithWindow << false;
+#endif
 }
 
 void TestUi::bringsBackBoxTakenAway()
