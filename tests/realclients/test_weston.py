@@ -6,9 +6,11 @@ back at its own size each time, the window keeps its size and the program
 runs on (weston 10 ends a program whose window keeps another size than the
 one it was maximised to). Once the box is closed, what was typed is in the
 field, the window calculates, and its close button ends the program.
-Where the windows are comes from weston's scene graph (weston-debug), the
-fields and results from AT-SPI; two screenshots (weston-screenshooter) are
-checked and left in the build folder for a look.
+Each click is shown to have reached its button in weston's protocol log
+(weston-debug proto) before its effect is judged, by the requests the
+program then makes. Where the windows are comes from weston's scene graph
+(weston-debug), the fields and results from AT-SPI; two screenshots
+(weston-screenshooter) are checked and left in the build folder for a look.
 
     test_weston.py VELARIN    (inside session.sh --weston)
 """
