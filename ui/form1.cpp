@@ -117,7 +117,9 @@ protected:
         }
         if (watched == window && event->type() == QEvent::WindowActivate)
             bringBack();
-        if (watched == box->windowHandle() && event->type() == QEvent::Expose &&
+        // The box hidden here is no longer exposed either: only a box still
+        // shown spends the once.
+        if (watched == box->windowHandle() && event->type() == QEvent::Expose && box->isVisible() &&
             !box->windowHandle()->isExposed() && window->windowHandle()->isExposed() &&
             !std::exchange(unexposedOnce, true))
             bringBack();
