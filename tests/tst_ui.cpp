@@ -240,6 +240,7 @@ private slots:
     void fitsCaptionsAtFontSize();
     void refitsResultsAtScaleCap();
     void drawsLinesAndRedTexts();
+    void keepsLineColourWhileInactive();
     void followsScreenScale();
 
 private:
@@ -2472,6 +2473,31 @@ void TestUi::drawsLinesAndRedTexts()
     QVERIFY(hasRed("Label14"));
     QVERIFY(!hasRed("Label1"));
     QVERIFY(!hasRed("Label12"));
+}
+
+// On Windows the inactive colour group's highlight is the window's background:
+// the wall and the ground stay in the active highlight while another window
+// (the box, another program) has the focus.
+void TestUi::keepsLineColourWhileInactive()
+{
+    QPalette palette = form->palette();
+    const QColor highlight(48, 150, 250);
+    palette.setColor(QPalette::Active, QPalette::Highlight, highlight);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Inactive, QPalette::Window));
+    form->setPalette(palette);
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    activateWindow(other.windowHandle());
+    QTRY_VERIFY(!form->isActiveWindow());
+    const QImage image = form->grab().toImage();
+    const auto at = [&](int x, int y) {
+        return image.pixelColor(qRound(x * form->pixelsPerTwip()),
+                                qRound(y * form->pixelsPerTwip()));
+    };
+    QCOMPARE(at(7080, 960), highlight);  // wall
+    QCOMPARE(at(3600, 1920), highlight); // ground
 }
 
 // Moved onto a screen of twice the pixel density, the window draws the car in

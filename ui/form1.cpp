@@ -540,7 +540,11 @@ void Form1::paintEvent(QPaintEvent *)
     QPainter painter(this);
     for (const LineRow &line : lineRows) {
         const int width = std::max(1, qRound(line.widthPixels * scale * twipsPerPixel));
-        painter.setPen(QPen(palette().color(line.colour), width, Qt::SolidLine, Qt::SquareCap));
+        // The wall and the ground keep the system's highlight colour while the
+        // window is inactive (the box is up, another program has the focus):
+        // on Windows the inactive group's highlight is the window's background.
+        const QColor colour = palette().color(QPalette::Active, line.colour);
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(px(line.x1), px(line.y1), px(line.x2), px(line.y2));
     }
     if (!painted) { // after this paint has reached the screen
