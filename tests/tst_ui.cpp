@@ -1605,8 +1605,13 @@ void TestUi::readsLabelsAsText()
         QVERIFY2(ink, qPrintable(where));
         QCOMPARE(readable->offsetAtPoint(box.center()), offset);
     }
-    // The notice wraps within its box; the others stand on one line.
-    QCOMPARE(tops.size() > 1, name == u"Label13");
+    // The notice wraps within its box where it is wider than the box (as in
+    // Debian's fonts; not in every font); the others stand on one line.
+    const bool wider =
+        QFontMetricsF(label->font()).horizontalAdvance(text) > label->contentsRect().width();
+    QCOMPARE(tops.size() > 1, name == u"Label13" && wider);
+    if (name == u"Label13")
+        qInfo("the notice stands on %d lines", int(tops.size()));
     QVERIFY(readable->characterRect(int(text.size())).isNull());
     QCOMPARE(readable->offsetAtPoint(origin + QPoint(label->width() + 5, 0)), -1);
 }
@@ -2072,8 +2077,13 @@ void TestUi::showsReadableNumbersAtRangeLimit_data()
         {"ar_EG", QLocale(QLocale::Arabic, QLocale::Egypt)},
         {"fa_IR", QLocale(QLocale::Persian, QLocale::Iran)},
     };
+    // Each of six digits, as many as a result shows, so that its whole text is
+    // too long for the label in any font (a Persian 1.5e308 fits where its
+    // decimal mark is narrow). The first rounds down to fewer digits; the
+    // others, rounded to nearest in two digits, would be beyond the double
+    // range.
     for (const auto &[name, locale] : locales)
-        for (const double height : {1.5e308, 1.75e308, 1.79e308, -1.79e308})
+        for (const double height : {1.50001e308, 1.79768e308, 1.79769e308, -1.79769e308})
             QTest::addRow("%s, %g", name, height) << locale << height;
 }
 

@@ -249,7 +249,7 @@ public:
     {
         if (!numberFont || *numberFont != font) {
             numberFont = font;
-            numberWidth = ResultLabel::widestShortNumber(QFontMetricsF(font));
+            numberWidth = ResultLabel::widestShortNumber(font);
         }
         return numberWidth;
     }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -60,11 +61,27 @@ QString literalToolTip(const QString &text)
     return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
-// Whether a text stands whole in a width: its real advance, not one rounded to
-// whole pixels, so that no glyph loses any part of a pixel at the label's edge.
-bool fits(const QFontMetricsF &metrics, const QString &text, qreal width)
+// A number's width as the label draws it: laid out as one line in the
+// locale's direction. The font's advance of the same text can be narrower: a
+// Persian exponent with its direction marks measured 76 px so and 77 px laid
+// out, and lost its last pixel column at the label's edge.
+qreal numberWidth(const QFont &font, const QString &text)
 {
-    return metrics.horizontalAdvance(text) <= width;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(QLocale().textDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+// Whether a number stands whole in a width: its real width, not one rounded to
+// whole pixels, so that no glyph loses any part of a pixel at the label's edge.
+bool fits(const QFont &font, const QString &text, qreal width)
+{
+    return numberWidth(font, text) <= width;
 }
 
 class ResultAccessible : public AccessibleText
@@ -161,11 +178,11 @@ QString ResultLabel::spokenText() const
 // and length, the exponent of the widest digits. Those few forms are measured
 // whole (with their signs, marks and exponent symbol), rather than all of
 // the eleven thousand, each of them once.
-qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
+qreal ResultLabel::widestShortNumber(const QFont &font)
 {
     qreal digitWidth[10];
     for (int digit = 0; digit <= 9; ++digit)
-        digitWidth[digit] = metrics.horizontalAdvance(toText(digit, 1));
+        digitWidth[digit] = numberWidth(font, toText(digit, 1));
     const int widestDigit = int(std::max_element(digitWidth + 1, digitWidth + 10) - digitWidth);
 
     // Exponents as printed: two digits at least.
@@ -195,7 +212,7 @@ qreal ResultLabel::widestShortNumber(const QFontMetricsF &metrics)
                     measured.contains(value))
                     continue;
                 measured.append(value);
-                widest = std::max(widest, metrics.horizontalAdvance(toText(value, 1)));
+                widest = std::max(widest, numberWidth(font, toText(value, 1)));
             }
     return widest;
 }
@@ -207,7 +224,7 @@ void ResultLabel::refit()
     direction = Qt::LayoutDirectionAuto;
     if (value) {
         shown = whole;
-        for (int digits = 5; digits >= 1 && !fits(metrics, shown, width); --digits)
+        for (int digits = 5; digits >= 1 && !fits(font(), shown, width); --digits)
             shown = toText(*value, digits);
         direction = QLocale().textDirection();
     } else {

@@ -8,7 +8,7 @@
 // context menu, and to screen readers, which read the label as its caption (the
 // label it is the buddy of), its value and the unit.
 
-#include <QFontMetricsF>
+#include <QFont>
 #include <QLabel>
 
 #include <optional>
@@ -42,7 +42,7 @@ public:
 
     // The width of the widest number a result label must hold: the widest
     // result of one significant digit in the default locale, in these metrics.
-    static qreal widestShortNumber(const QFontMetricsF &metrics);
+    static qreal widestShortNumber(const QFont &font);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
