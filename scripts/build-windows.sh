@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# Builds Velarin for 64-bit Windows on Debian 12 (written for 13 too, not yet
-# run there), from the repository's root, installing the Debian packages it
-# needs:
+# Builds Velarin for 64-bit Windows against Qt 6.8, the long-term release that
+# Debian 13 carries, from the repository's root, installing the Debian packages
+# it needs. On Debian 13 it builds right there; on an older Debian (12, with
+# Qt 6.4) it runs itself in a fresh Debian 13 root that sees this working tree
+# and the machine's Qt cache (scripts/in-debian13.sh --bind; root or sudo).
 #
 #   1. Qt for Windows, cross-built with mingw-w64 from Debian's own qt6-base
 #      source of the version the machine's Qt has (the host tools moc, rcc and
 #      uic are the machine's), into a cache folder kept between runs;
 #   2. velarin.exe and the test programs in build-windows/, the zip's and the
-#      installer's files laid out, the installer made with NSIS;
+#      installer's files laid out (with the manual as HTML), the installer made
+#      with NSIS;
 #   3. under Wine on a private Xvfb: the tests, the zip's program started in a
-#      fresh Wine prefix and driven, the installer installed and uninstalled.
+#      fresh Wine prefix and driven at 144 and 96 dpi, its window read through
+#      UI Automation, the installer installed, installed again and uninstalled.
 #      Only then are build-windows/velarin-VERSION-windows-x64.zip and
-#      velarin-VERSION-windows-x64-setup.exe named so; a failure exits 1.
+#      velarin-VERSION-windows-x64-setup.exe named so; a failure exits 1. The
+#      Wine prefixes are removed at the end.
 #
 #   scripts/build-windows.sh                 everything
 #   scripts/build-windows.sh --qt-only       step 1 alone
 #   scripts/build-windows.sh --save-qt FILE  step 1, then the built Qt as FILE (.tar.xz)
 #   scripts/build-windows.sh --qt-cached     exits 0 when the Qt of step 1 is in
-#                                            the cache (or VELARIN_QT_TARBALL), 1
+#                                            the cache (or a tarball below), 1
 #                                            when step 1 would build it
 #   scripts/build-windows.sh --qt-name       prints the name of the Qt of step 1,
 #                                            qt-VERSION-mingw-KEY, which a tarball
@@ -31,12 +36,25 @@
 #                     so a change of any of them builds a new one
 # VELARIN_QT_TARBALL  a Qt saved with --save-qt: unpacked into the cache when
 #                     its Qt is missing there and the tarball holds the same KEY
+# VELARIN_QT_SEEDS    a folder of such tarballs, named qt-VERSION-mingw-KEY.tar.xz:
+#                     the one of this KEY, if there, is VELARIN_QT_TARBALL
 # VELARIN_QT_JOBS     parallel jobs of the Qt build (the number of cores)
+# VELARIN_QT_BUILD_BUDGET  seconds the Qt build may take: when it has to be
+#                     built and would take longer on these cores (3,600 s on
+#                     2, by the 6.8.2 build's CPU time), the script says so and
+#                     exits 3 without building anything
+# VELARIN_KEEP_WINE   keep the Wine prefixes of step 3 for a look
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 # shellcheck source=scripts/deps.sh
 source scripts/deps.sh
+
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [ -n "$release" ] && [ "${release%%.*}" -lt 13 ]; then
+    echo "build-windows.sh: Debian $release has Qt 6.4; building for Windows in a Debian 13 root"
+    exec scripts/in-debian13.sh --bind scripts/build-windows.sh "$@"
+fi
 
 qt_only=0
 save_qt=''
@@ -62,9 +80,9 @@ done
 
 # The cross-compiler and its runtime, the machine's Qt tools, what unpacks a
 # Debian source package, Wine and NSIS, and what the checks under Wine use.
-windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+windows_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     mingw-w64 g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip
-    wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei)
+    wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei fonts-dejavu-core mandoc)
 if [ "$qt_name_only" -eq 1 ]; then
     # The source version, the compiler's version and the multiarch triplet
     # in the options: all the key is made of.
@@ -133,6 +151,11 @@ if [ "$qt_name_only" -eq 1 ]; then
     exit 0
 fi
 qt_prefix=$qt_cache/$qt_name
+if ! mkdir -p "$qt_cache" 2>/dev/null || [ ! -w "$qt_cache" ]; then
+    echo "build-windows.sh: cannot make or write the Qt cache folder $qt_cache: run as root," \
+        "or set VELARIN_QT_CACHE to a folder of yours (VELARIN_QT_CACHE=~/.cache/velarin $0)" >&2
+    exit 1
+fi
 # Written last into a finished Qt: a folder without it is a build cut short.
 qt_stamp=$qt_prefix/velarin-qt-complete
 
@@ -221,6 +244,9 @@ build_qt() {
     echo "build-windows.sh: Qt built in $((SECONDS - started)) s"
 }
 
+if [ -z "${VELARIN_QT_TARBALL:-}" ] && [ -f "${VELARIN_QT_SEEDS:-}/$qt_name.tar.xz" ]; then
+    VELARIN_QT_TARBALL=$VELARIN_QT_SEEDS/$qt_name.tar.xz
+fi
 if [ ! -f "$qt_stamp" ] && [ -n "${VELARIN_QT_TARBALL:-}" ]; then
     if tar -tJf "$VELARIN_QT_TARBALL" "$qt_name/velarin-qt-complete" >/dev/null 2>&1; then
         mkdir -p "$qt_cache"
@@ -239,6 +265,22 @@ fi
 if [ -f "$qt_stamp" ]; then
     echo "build-windows.sh: using the Qt for Windows in $qt_prefix"
 else
+    # Qt 6.8.2 took 1,891 CPU-seconds with 15 jobs; on fewer cores a build
+    # takes more of them (Qt 6.4.2: 4,808 on 2 against 1,334 on 15), so 2
+    # cores are reckoned at 3,600 s, shared among the cores, 5 minutes added.
+    qt_estimate=$((3600 * 2 / $(nproc) + 300))
+    if [ -n "${VELARIN_QT_BUILD_BUDGET:-}" ] && [ "$qt_estimate" -gt "$VELARIN_QT_BUILD_BUDGET" ]; then
+        cat >&2 <<MESSAGE
+########################################################################
+WINDOWS BUILD NOT VERIFIED IN THIS RUN: the Qt for Windows $qt_name is not
+in the cache $qt_cache, and building it on $(nproc) cores takes about
+$((qt_estimate / 60)) minutes, more than the $((VELARIN_QT_BUILD_BUDGET / 60)) left for it. Fill the cache with
+scripts/build-windows.sh --qt-only on this machine, or put $qt_name.tar.xz,
+written by its --save-qt, in VELARIN_QT_SEEDS (../shared/qt-windows for CI).
+########################################################################
+MESSAGE
+        exit 3
+    fi
     build_qt
 fi
 if [ -n "$save_qt" ]; then
@@ -248,6 +290,9 @@ fi
 [ "$qt_only" -eq 0 ] || exit 0
 
 # --- Velarin for Windows --------------------------------------------------
+# The native style: Qt 6.8's Windows 11 style plugin, which draws Windows 10's
+# look there too (Qt 6.4's was qwindowsvistastyle.dll).
+style_plugin=qmodernwindowsstyle.dll
 build=$repo/build-windows
 version=$(sed -nE 's/^project\(Velarin VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 package=velarin-$version-windows-x64
@@ -299,7 +344,10 @@ stage_licences() {
     local stage=$1 licences=$1/licences dll name from owner text
     local -a owners=(qt6-base-dev qt6-translations-l10n) texts=()
     local -A dlls_of=()
-    mkdir -p "$licences"
+    mkdir -p "$licences/qt-build"
+    sed 's/$/\r/' "$repo/scripts/build-windows.sh" >"$licences/qt-build/build-windows.sh"
+    sed 's/$/\r/' "$toolchain" >"$licences/qt-build/mingw-w64-x86_64.cmake"
+    sed 's/$/\r/' "$qt_prefix/velarin-qt-build.txt" >"$licences/qt-build/qt-build.txt"
     for dll in "$stage"/*.dll; do
         name=$(basename "$dll")
         [ -f "$qt_prefix/bin/$name" ] && continue
@@ -328,12 +376,22 @@ stage_licences() {
         echo "Velarin for Windows carries these beside velarin.exe, each under its own terms."
         echo
         echo "- Qt $qt_version: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms\\qwindows.dll"
-        echo "  and styles\\qwindowsvistastyle.dll, with the libraries Qt builds into them,"
-        echo "  built from Debian's source package qt6-base $qt_source_version (with"
-        echo "  Debian's patches, nothing else changed: apt-get source"
-        echo "  qt6-base=$qt_source_version) by Velarin's scripts/build-windows.sh. You may"
-        echo "  put your own build of Qt $qt_version in their place. Their terms:"
-        echo "  qt6-base-dev.txt, Debian's copyright file of that source package."
+        echo "  and styles\\$style_plugin, with the libraries Qt builds into them,"
+        echo "  built from Debian's source package qt6-base $qt_source_version, with"
+        echo "  Debian's patches and nothing else changed, by Velarin's"
+        echo "  scripts/build-windows.sh. You may put your own build of Qt $qt_version in"
+        echo "  their place. Their terms: qt6-base-dev.txt, Debian's copyright file of"
+        echo "  that source package."
+        echo
+        echo "  The source: on Debian, apt-get source qt6-base=$qt_source_version; or its"
+        echo "  three files (qt6-base_*.dsc, *.orig.tar.xz, *.debian.tar.xz) from"
+        echo "  https://snapshot.debian.org/package/qt6-base/$qt_source_version/ or, while"
+        echo "  that version is current, https://deb.debian.org/debian/pool/main/q/qt6-base/."
+        echo "  How they were built: qt-build\\build-windows.sh, the script itself (its"
+        echo "  function build_qt and its qt_options), with its CMake toolchain file"
+        echo "  qt-build\\mingw-w64-x86_64.cmake and, in qt-build\\qt-build.txt, the compiler,"
+        echo "  the options and the time the build took; the same files are in Velarin's"
+        echo "  source, which is offered on the same terms, under scripts\\ and cmake\\."
         echo "- Qt's Chinese texts, translations\\qtbase_zh_CN.qm: qt6-translations-l10n.txt."
         for owner in "${!dlls_of[@]}"; do
             echo "- ${dlls_of[$owner]}: $owner.txt, Debian's copyright file of $owner."
@@ -351,10 +409,18 @@ rm -rf "$build/zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 cp "$build/velarin.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
-cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "$qt_prefix/plugins/styles/$style_plugin" "$stage/styles/"
 copy_imported_dlls "$stage" "$stage/velarin.exe" "$stage/platforms/qwindows.dll" \
-    "$stage/styles/qwindowsvistastyle.dll"
+    "$stage/styles/$style_plugin"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+# The manual, for Windows users: the two manual pages that the Debian package
+# installs, with the values the build fills in (host-tools/packaging), as HTML
+# by mandoc. The line that loads groff's Chinese macros is groff's alone.
+mkdir -p "$stage/manual"
+for page in velarin velarin.zh_CN; do
+    sed '/\.mso zh\.tmac/d' "$build/host-tools/packaging/$page.1" | mandoc -Thtml -Wwarning,stop \
+        >"$stage/manual/$page.html"
+done
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$stage/qt.conf"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 stage_licences "$stage"
@@ -377,39 +443,51 @@ makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" "-DREMOVE=
 # --- Under Wine -------------------------------------------------------------
 # Wine drops the Unix environment's QT_ variables, so those go through cmd's
 # set; its own output stays out of the logs. Every Wine run has a time limit,
-# so that a hung one fails the script instead of holding it.
-export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES='mscoree,mshtml='
+# so that a hung one fails the script instead of holding it. Wine's menu
+# builder is off: it would write launchers for the installer's Start-menu
+# entries into the user's own Linux menu, pointing at a prefix of this script.
+export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset WINEPATH
+# The prefixes take hundreds of megabytes each: they go when the script ends,
+# with their Wine servers, unless VELARIN_KEEP_WINE is set (for a look).
+remove_wine_prefixes() {
+    local prefix
+    for prefix in "$build"/wine-*/; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
+        if [ -n "${VELARIN_KEEP_WINE:-}" ]; then
+            echo "build-windows.sh: the Wine prefix $prefix is kept (VELARIN_KEEP_WINE)"
+        else
+            rm -rf "$prefix"
+        fi
+    done
+}
+trap remove_wine_prefixes EXIT
 # shellcheck source=scripts/xvfb.sh
 source scripts/xvfb.sh
 start_xvfb "$build/xvfb.log"
 start_openbox "$build/openbox.log"
-wqy=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
-# A fresh Wine prefix $1 (made the WINEPREFIX) in which Chinese text shows as on
-# Windows: Debian's WenQuanYi Micro Hei stands in for Microsoft YaHei and SimSun,
-# Windows's Chinese fonts, and is linked behind Wine's own interface fonts.
+# A fresh Wine prefix $1, made the WINEPREFIX. It is left as Wine makes it:
+# Wine registers the machine's fonts itself, so Qt's DirectWrite font engine
+# finds Debian's WenQuanYi Micro Hei for Chinese text. (Linking the font into
+# the prefix with Replacements and FontLink entries, as Qt 6.4's GDI engine
+# needed, leaves every Chinese caption blank under DirectWrite.)
 new_wine_prefix() {
     export WINEPREFIX=$1
     rm -rf "$WINEPREFIX"
     timeout 300 wine wineboot --init >/dev/null 2>&1
-    ln -s "$wqy" "$WINEPREFIX/drive_c/windows/Fonts/"
-    local family
-    for family in 'Microsoft YaHei' SimSun; do
-        timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$family" /d 'WenQuanYi Micro Hei' /f >/dev/null
-    done
-    for family in Tahoma 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Segoe UI'; do
-        timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$family" \
-            /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null
-    done
     timeout 300 wineserver -w
 }
 
 # The test programs run from a folder with the zip's files, Qt's test library
-# and the offscreen platform, on which the window's font is Debian's WenQuanYi
-# Micro Hei through FreeType as on Linux (QT_QPA_FONTDIR), so that the layout
-# tests measure the same captions. The offscreen platform, not the windows one:
-# there GDI's text widths and the Windows clipboard's late dataChanged differ
+# and the offscreen platform, whose fonts are those of one folder
+# (QT_QPA_FONTDIR), drawn through FreeType as on Linux: Debian's WenQuanYi
+# Micro Hei and DejaVu Sans, which on Debian are the fonts of the captions and
+# of Latin, Arabic and Persian digits, so that the layout tests measure the
+# same texts. Without DejaVu Sans the Arabic and Persian digits had no font
+# there and drew nothing. The offscreen platform, not the windows one: there
+# the system's text widths and the Windows clipboard's late dataChanged differ
 # from what the tests measure on Linux.
 new_wine_prefix "$build/wine-tests"
 tests=$build/tests-under-wine
@@ -418,7 +496,9 @@ cp -r "$stage" "$tests"
 cp "$build/tst_calc.exe" "$build/tst_form1_layout.exe" "$build/tst_ui.exe" "$tests/"
 cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$tests/platforms/"
 copy_imported_dlls "$tests" "$tests"/tst_*.exe "$tests/platforms/qoffscreen.dll"
-fontdir=$(winepath -w "$(dirname "$wqy")")
+mkdir -p "$tests/fonts"
+cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$tests/fonts/"
+fontdir=$(winepath -w "$tests/fonts")
 # tst_ui on the two offscreen screens it has on Linux (tests/CMakeLists.txt),
 # its configuration beside it: a path with a drive letter would split the
 # platform's options at its colon.
@@ -433,8 +513,8 @@ for test in tst_calc tst_form1_layout tst_ui; do
     (cd "$tests" && timeout 600 wine cmd /c \
         "set QT_QPA_PLATFORM=$platform&& set QT_QPA_FONTDIR=$fontdir&& $test.exe -o $(winepath -w "$log"),txt") ||
         status=$?
-    [ -f "$log" ] && grep -E '^(SKIP|FAIL!|XFAIL|XPASS|Totals)' -A2 "$log"
-    if [ "$status" -ne 0 ] || ! grep -q '^Totals: .* 0 failed' "$log"; then
+    [ -f "$log" ] && grep -aE '^(SKIP|FAIL!|XFAIL|XPASS|Totals)' -A2 "$log"
+    if [ "$status" -ne 0 ] || ! grep -aq '^Totals: .* 0 failed' "$log"; then
         echo "build-windows.sh: $test.exe failed under Wine (exit status $status); its output: $log" >&2
         failed+=("$test")
     fi
@@ -442,35 +522,96 @@ done
 wineserver -k || true
 [ ${#failed[@]} -eq 0 ] || exit 1
 
-# The zip unpacked into a fresh prefix, on the windows platform: it starts, its
-# window takes 1520 and 80 and a press on 计算结果, all by keyboard, and each
-# result's 复制 (its context menu) puts the expected number on the clipboard.
-new_wine_prefix "$build/wine-zip"
-unpacked=$build/zip-under-wine
-rm -rf "$unpacked"
-mkdir -p "$unpacked"
-unzip -q "$zip_built" -d "$unpacked"
-program=$unpacked/$package
-loaded=$build/velarin-wine-loaddll.txt
-(cd "$program" && LANG=zh_CN.UTF-8 WINEDEBUG=+loaddll exec timeout 300 wine velarin.exe 2>"$loaded") &
-velarin_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velarin V1\.1$' | head -n1) || true
-if [ -z "$window" ]; then
-    echo "build-windows.sh: velarin.exe showed no window under Wine within 60 s" >&2
-    exit 1
-fi
-sleep 1
-xdotool type --delay 100 1520
-xdotool key Tab
-xdotool type --delay 100 80
-xdotool key Tab Return
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# ink_in SHOT X Y WIDTH HEIGHT: how many pixels of that part of the screenshot
+# are dark (text), not the window's light background.
+ink_in() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 60% \
+        -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+# check_zip_program DPI: the zip's program on the windows platform at a screen
+# density of DPI (96 is 100 %, 144 is 150 %): it starts, its window takes 1520
+# and 80 and a press on 计算结果, all by keyboard, each result's 复制 (its
+# context menu) puts the expected number on the clipboard, its Chinese
+# captions have ink, and the wall stays blue while the 错误 box is up.
+check_zip_program() {
+    local dpi=$1 shot=$build/velarin-wine-$1dpi.png
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    timeout 300 wineserver -w
+    (cd "$program" && LANG=zh_CN.UTF-8 WINEDEBUG=+loaddll exec timeout 300 wine velarin.exe 2>"$loaded") &
+    velarin_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velarin V1\.1$' | head -n1) || true
+    if [ -z "$window" ]; then
+        echo "build-windows.sh: velarin.exe showed no window under Wine within 60 s" >&2
+        exit 1
+    fi
+    sleep 1
+    xdotool type --delay 100 1520
+    xdotool key Tab
+    xdotool type --delay 100 80
+    xdotool key Tab Return
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    window_shot "$shot"
+    # The caption 近光应调离地高度 (its box 120, 2640, 1815 by 255 twips) drawn
+    # in WenQuanYi has some hundreds of dark pixels at 96 dpi; a blank one none.
+    local ink
+    ink=$(ink_in "$shot" "$((20 + $(at 120)))" "$((40 + $(at 2640)))" "$(at 1815)" "$(at 255)")
+    echo "build-windows.sh: at $dpi dpi the caption 近光应调离地高度 has $ink dark pixels ($shot)"
+    if [ "$ink" -lt 100 ]; then
+        echo "build-windows.sh: at $dpi dpi the Chinese captions are blank under Wine ($shot)" >&2
+        exit 1
+    fi
+    results=$(copy_result 2527 2767)/$(copy_result 2527 3247)/$(copy_result 2527 3727)
+    # The distance field's own context menu, in Qt's Chinese texts.
+    xdotool mousemove --window "$window" "$(at 5647)" "$(at 2227)" click 3
+    sleep 1
+    window_shot "$build/velarin-wine-$1dpi-field-menu.png"
+    xdotool key Escape
+    sleep 0.5
+    # A letter in the field brings up the box; the window is then inactive, and
+    # the wall (at 7080, 960 twips) keeps its blue.
+    xdotool mousemove --window "$window" "$(at 5647)" "$(at 2227)" click 1
+    xdotool key End a
+    local box
+    box=$(timeout 30 xdotool search --sync --onlyvisible --name '^错误$' | head -n1) || true
+    if [ -z "$box" ]; then
+        echo "build-windows.sh: at $dpi dpi a letter in the distance field brought up no 错误 box" >&2
+        exit 1
+    fi
+    sleep 1
+    import -window root "$build/velarin-wine-$1dpi-box.png"
+    local wall
+    wall=$(convert "$build/velarin-wine-$1dpi-box.png" -format \
+        "%[fx:round(255*p{$((X + $(at 7080))),$((Y + $(at 960)))}.r)] %[fx:round(255*p{$((X + $(at 7080))),$((Y + $(at 960)))}.b)]" info:)
+    echo "build-windows.sh: at $dpi dpi with the box up the wall is red, blue $wall ($build/velarin-wine-$1dpi-box.png)"
+    read -r red blue <<<"$wall"
+    if [ "$blue" -lt $((red + 100)) ]; then
+        echo "build-windows.sh: at $dpi dpi the wall lost its blue while the box was up" >&2
+        exit 1
+    fi
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    poll_until 100 gone_window "$box"
+    xdotool key alt+F4
+    status=0
+    wait "$velarin_pid" || status=$?
+    echo "build-windows.sh: at $dpi dpi under Wine 1520 cm and 80 cm gave $results (low beam / high beam / reach)"
+    if [ "$results" != 70/80/12160 ] || [ "$status" -ne 0 ]; then
+        echo "build-windows.sh: expected 70/80/12160 and exit status 0, got exit status $status" >&2
+        exit 1
+    fi
+}
+
+# Whether X window $1 is no longer shown.
+gone_window() {
+    ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
+}
+
 # The window's design is 7350 twips wide (490 px at the design font), so a
 # control's place in twips times WIDTH / 7350 is its place in pixels.
 at() { echo $(($1 * WIDTH / 7350)); }
 window_shot() { import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 240))+$((X - 20))+$((Y - 40))" "$1"; }
-window_shot "$build/velarin-wine.png"
 # Clicks the result at twips ($1, $2) with the right button, chooses 复制 and
 # prints the clipboard.
 copy_result() {
@@ -481,22 +622,17 @@ copy_result() {
     sleep 0.7
     xclip -selection clipboard -o 2>/dev/null || true
 }
-results=$(copy_result 2527 2767)/$(copy_result 2527 3247)/$(copy_result 2527 3727)
-# The distance field's own context menu, in Qt's Chinese texts.
-xdotool mousemove --window "$window" "$(at 5647)" "$(at 2227)" click 3
-sleep 1
-window_shot "$build/velarin-wine-field-menu.png"
-xdotool key Escape
-sleep 0.5
-xdotool key alt+F4
-status=0
-wait "$velarin_pid" || status=$?
-echo "build-windows.sh: under Wine 1520 cm and 80 cm gave $results (low beam / high beam / reach);" \
-    "screenshots $build/velarin-wine.png and velarin-wine-field-menu.png"
-if [ "$results" != 70/80/12160 ] || [ "$status" -ne 0 ]; then
-    echo "build-windows.sh: expected 70/80/12160 and exit status 0, got exit status $status" >&2
-    exit 1
-fi
+
+new_wine_prefix "$build/wine-zip"
+unpacked=$build/zip-under-wine
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$zip_built" -d "$unpacked"
+program=$unpacked/$package
+loaded=$build/velarin-wine-loaddll.txt
+for dpi in 144 96; do
+    check_zip_program "$dpi"
+done
 # It loaded every DLL of the zip, and nothing beside them but Wine's own.
 zip_dlls=$(cd "$program" && find . -name '*.dll' -printf '%f\n' | LC_ALL=C sort)
 loaded_dlls=$(sed -nE 's/.*Loaded L"([^"]*\.dll)".*: native$/\1/p' "$loaded" | sed 's/.*\\//' | LC_ALL=C sort -u)
