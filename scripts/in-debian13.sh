@@ -51,6 +51,7 @@ mount_in_root() {
 
 # Processes started inside the root (Xvfb, D-Bus, Wine's servers, fcitx5 of a
 # failed test) keep its mounts busy, so they end before the unmounting.
+# shellcheck disable=SC2317 # called from clean_up, the EXIT trap
 end_processes_in_root() {
     local proc pid
     for proc in /proc/[0-9]*; do
@@ -60,6 +61,7 @@ end_processes_in_root() {
     return 0
 }
 
+# shellcheck disable=SC2317 # the EXIT trap
 clean_up() {
     local status=$?
     trap - EXIT INT TERM
