@@ -82,7 +82,7 @@ done
 # Debian source package, Wine and NSIS, and what the checks under Wine use.
 windows_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     mingw-w64 g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip
-    wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei fonts-dejavu-core mandoc)
+    wine wine64 nsis xvfb xdotool xclip x11-utils openbox imagemagick fonts-wqy-microhei fonts-dejavu-core mandoc python3)
 if [ "$qt_name_only" -eq 1 ]; then
     # The source version, the compiler's version and the multiarch triplet
     # in the options: all the key is made of.
@@ -525,7 +525,7 @@ wineserver -k || true
 # ink_in SHOT X Y WIDTH HEIGHT: how many pixels of that part of the screenshot
 # are dark (text), not the window's light background.
 ink_in() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 60% \
+    convert "$1" +repage -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 60% \
         -format '%[fx:round(w*h*(1-mean))]' info:
 }
 
@@ -554,9 +554,12 @@ check_zip_program() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     window_shot "$shot"
     # The caption 近光应调离地高度 (its box 120, 2640, 1815 by 255 twips) drawn
-    # in WenQuanYi has some hundreds of dark pixels at 96 dpi; a blank one none.
+    # in WenQuanYi has hundreds of dark pixels; a blank one none. Measured in
+    # the window's own picture: the X and Y that xdotool gives for a window of
+    # Wine's stand some pixels off its contents.
     local ink
-    ink=$(ink_in "$shot" "$((20 + $(at 120)))" "$((40 + $(at 2640)))" "$(at 1815)" "$(at 255)")
+    import -window "$window" "$build/velarin-wine-$1dpi-contents.png"
+    ink=$(ink_in "$build/velarin-wine-$1dpi-contents.png" "$(at 120)" "$(at 2640)" "$(at 1815)" "$(at 255)")
     echo "build-windows.sh: at $dpi dpi the caption 近光应调离地高度 has $ink dark pixels ($shot)"
     if [ "$ink" -lt 100 ]; then
         echo "build-windows.sh: at $dpi dpi the Chinese captions are blank under Wine ($shot)" >&2
@@ -569,30 +572,32 @@ check_zip_program() {
     window_shot "$build/velarin-wine-$1dpi-field-menu.png"
     xdotool key Escape
     sleep 0.5
-    # A letter in the field brings up the box; the window is then inactive, and
-    # the wall (at 7080, 960 twips) keeps its blue.
-    xdotool mousemove --window "$window" "$(at 5647)" "$(at 2227)" click 1
+    # A letter in the distance field, which has the focus since its menu,
+    # brings up the box; the window is then inactive, and the wall (at 7080,
+    # 960 twips) keeps its blue. Return closes the box.
     xdotool key End a
-    local box
-    box=$(timeout 30 xdotool search --sync --onlyvisible --name '^错误$' | head -n1) || true
+    local box=''
+    poll_until 300 shown_window_titled 错误 >/dev/null && box=$(shown_window_titled 错误)
     if [ -z "$box" ]; then
         echo "build-windows.sh: at $dpi dpi a letter in the distance field brought up no 错误 box" >&2
         exit 1
     fi
     sleep 1
     import -window root "$build/velarin-wine-$1dpi-box.png"
-    local wall
-    wall=$(convert "$build/velarin-wine-$1dpi-box.png" -format \
-        "%[fx:round(255*p{$((X + $(at 7080))),$((Y + $(at 960)))}.r)] %[fx:round(255*p{$((X + $(at 7080))),$((Y + $(at 960)))}.b)]" info:)
-    echo "build-windows.sh: at $dpi dpi with the box up the wall is red, blue $wall ($build/velarin-wine-$1dpi-box.png)"
+    import -window "$window" "$build/velarin-wine-$1dpi-contents.png"
+    local wall red blue
+    wall=$(convert "$build/velarin-wine-$1dpi-contents.png" +repage -format \
+        "%[fx:round(255*p{$(at 7080),$(at 960)}.r)] %[fx:round(255*p{$(at 7080),$(at 960)}.b)]" info:)
     read -r red blue <<<"$wall"
+    echo "build-windows.sh: at $dpi dpi with the box up the wall is red $red, blue $blue" \
+        "($build/velarin-wine-$1dpi-box.png)"
     if [ "$blue" -lt $((red + 100)) ]; then
         echo "build-windows.sh: at $dpi dpi the wall lost its blue while the box was up" >&2
         exit 1
     fi
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
     xdotool key Return
     poll_until 100 gone_window "$box"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool key alt+F4
     status=0
     wait "$velarin_pid" || status=$?
@@ -601,6 +606,19 @@ check_zip_program() {
         echo "build-windows.sh: expected 70/80/12160 and exit status 0, got exit status $status" >&2
         exit 1
     fi
+}
+
+# Prints the first shown X window titled $1, or fails (xdotool's --name does
+# not match the Chinese titles of Wine's windows).
+shown_window_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
 }
 
 # Whether X window $1 is no longer shown.
@@ -615,12 +633,14 @@ window_shot() { import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 240))+$((
 # Clicks the result at twips ($1, $2) with the right button, chooses 复制 and
 # prints the clipboard.
 copy_result() {
-    printf '' | xclip -selection clipboard
+    # xclip stays, owning the clipboard, until the program takes it: with its
+    # output elsewhere, the $(copy_result ...) that calls this does not wait.
+    printf '' | xclip -selection clipboard >/dev/null 2>&1
     xdotool mousemove --window "$window" "$(at "$1")" "$(at "$2")" click 3
     sleep 0.7
     xdotool key Down Return
     sleep 0.7
-    xclip -selection clipboard -o 2>/dev/null || true
+    timeout 10 xclip -selection clipboard -o 2>/dev/null || true
 }
 
 new_wine_prefix "$build/wine-zip"
@@ -641,6 +661,13 @@ if [ "$zip_dlls" != "$loaded_dlls" ]; then
     diff <(echo "$zip_dlls") <(echo "$loaded_dlls") >&2 || true
     exit 1
 fi
+
+# The window as screen readers on Windows (Narrator, NVDA) read it: its UI
+# Automation tree under Wine 10, before and after 1520, 80 and a press typed
+# as a user would (tests/windows/check-uia.sh), in the same prefix at 96 dpi.
+x86_64-w64-mingw32-gcc -std=c11 -O2 -Wall -Wextra -Werror -municode -o "$build/uia_tree.exe" \
+    tests/windows/uia_tree.c -lole32 -loleaut32 -luuid
+tests/windows/check-uia.sh "$program" "$build/uia_tree.exe"
 
 # A start-up failure (here a platform that does not exist) ends in message
 # boxes: Qt's own, then the program's, which gives Qt's first reason; Return
@@ -670,34 +697,16 @@ if [ "$status" -ne 1 ]; then
 fi
 wineserver -k || true
 
-# The installer, run silently in a fresh prefix: it installs the zip's files,
-# the Start-menu entry and the uninstaller's entry, and the uninstaller
-# removes them all again. Only then is it shipped.
-new_wine_prefix "$build/wine-installer"
-timeout 300 wine "$installer_built" /S
-timeout 300 wineserver -w
-installed="$WINEPREFIX/drive_c/Program Files/Velarin"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Velarin 车灯对光.lnk"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velarin'
-installed_files=$(cd "$installed" && find . -type f | LC_ALL=C sort)
-expected_files=$( (cd "$program" && find . -type f && echo ./uninstall.exe) | LC_ALL=C sort)
-if [ "$installed_files" != "$expected_files" ] || [ ! -f "$shortcut" ] ||
-    ! wine reg query "$uninstall_key" >/dev/null 2>&1; then
-    echo "build-windows.sh: the installer did not install the zip's files, the Start-menu entry" \
-        "and the uninstaller's entry (< expected, > installed):" >&2
-    diff <(echo "$expected_files") <(echo "$installed_files") >&2 || true
+# The installer under Wine, in a prefix of its own (packaging/windows/check-installer.sh
+# says what it checks: a chosen folder, an install over it, a running Velarin,
+# the uninstall, the resources). Only then is it shipped.
+if ! packaging/windows/check-installer.sh "$installer_built" "$stage" "$build/wine-installer"; then
+    echo "build-windows.sh: the installer failed its checks under Wine" >&2
     exit 1
 fi
-timeout 300 wine "C:\\Program Files\\Velarin\\uninstall.exe" /S
-timeout 300 wineserver -w
-if [ -e "$installed" ] || [ -e "$shortcut" ] || wine reg query "$uninstall_key" >/dev/null 2>&1; then
-    echo "build-windows.sh: the uninstaller left files, the Start-menu entry or its entry behind" >&2
-    exit 1
-fi
-wineserver -k || true
 mv "$zip_built" "$zip_file"
 mv "$installer_built" "$installer"
 echo "build-windows.sh: $zip_file ($(stat -c %s "$zip_file") bytes):"
 unzip -l "$zip_file" | sed -n '4,$p'
-echo "build-windows.sh: $installer ($(stat -c %s "$installer") bytes), installed and uninstalled under Wine"
+echo "build-windows.sh: $installer ($(stat -c %s "$installer") bytes), installed, installed again and uninstalled under Wine"
 echo "build-windows.sh: done in $SECONDS s"
