@@ -421,6 +421,24 @@ for page in velarin velarin.zh_CN; do
     sed '/\.mso zh\.tmac/d' "$build/host-tools/packaging/$page.1" | mandoc -Thtml -Wwarning,stop \
         >"$stage/manual/$page.html"
 done
+# The drawing of the wall marks (docs/wall-marks.svg) after the heading of
+# the part on marking the wall; man pages carry no pictures, so it goes into
+# the HTML. In English mandoc's heading takes two lines; the Chinese one has no
+# id and is matched by its characters as mandoc writes them.
+add_drawing() {
+    sed -i -e "/$2/{:a;/<\/h2>/!{N;ba};a\\
+<p class=\"Pp\"><img src=\"wall-marks.svg\" alt=\"$3\" style=\"max-width: 100%; height: auto;\"></p>
+}" "$1"
+    if ! grep -q 'src="wall-marks.svg"' "$1"; then
+        echo "build-windows.sh: no heading for the drawing of the wall marks in $1" >&2
+        exit 1
+    fi
+}
+cp docs/wall-marks.svg "$stage/manual/"
+add_drawing "$stage/manual/velarin.html" 'id="Marking_the_wall"' \
+    'The wall marks for 1520 cm and 80 cm: the high-beam line at 80 cm, the low-beam line at 70 cm'
+add_drawing "$stage/manual/velarin.zh_CN.html" '<h2 class="Ss">&#x5728;&#x5899;&#x4E0A;&#x753B;&#x7EBF;<\/h2>' \
+    '车子离墙距离 1520 CM、车灯离地高度 80 CM 时墙上的线：远光应调离地高度 80 CM，近光应调离地高度 70 CM'
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$stage/qt.conf"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 stage_licences "$stage"

@@ -2,8 +2,9 @@
 // manual pages (as man renders them), the AppStream data, the changelog, the
 // README and the glossary state the slope, the tooltip's bound, the exit
 // statuses, the window's title and the application id that the program has;
-// each example of a manual page gives what calculateAim gives; and each status
-// text is told with the case in which the window shows it.
+// each example of a manual page gives what calculateAim gives, and so does
+// each row of its table of required reaches for a lamp that states its slope;
+// and each status text is told with the case in which the window shows it.
 
 #include "aim_formulas.h"
 #include "calculate_aim.h"
@@ -21,6 +22,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -85,18 +88,24 @@ QStringList paragraphs(const QStringList &lines)
 }
 
 struct Words {
-    const char *name;       // of the page
-    const char *examples;   // the heading of its examples
-    const char *diagnoses;  // the heading of its status texts
-    const char *fields[3];  // how an example gives distance, height and reach: one capture
-    const char *shows;      // how it gives a result: captures CAPTION and the value,
-    const char *showsAfter; // in this or the opposite order
+    const char *name;        // of the page
+    const char *examples;    // the heading of its examples
+    const char *aiming;      // the heading of its section on aiming against a wall
+    const char *forExample;  // how each example of that section begins
+    const char *centimetres; // the unit of the table's heights
+    const char *diagnoses;   // the heading of its status texts
+    const char *fields[3];   // how an example gives distance, height and reach: one capture
+    const char *shows;       // how it gives a result: captures CAPTION and the value,
+    const char *showsAfter;  // in this or the opposite order
 };
 
 // The two manual pages, in their words.
 const Words pageWords[] = {
     {"English page",
      "EXAMPLES",
+     "AIMING AGAINST A WALL",
+     "For example, ",
+     "cm",
      "DIAGNOSTICS",
      {"distance to the wall of (\\S+) cm", "headlamp height of (\\S+) cm",
       "required reach of (\\S+) cm"},
@@ -104,6 +113,9 @@ const Words pageWords[] = {
      "(\\S+) in (CAPTION)"},
     {"Chinese page",
      "示例",
+     "对着墙面对光",
+     "例如，",
+     "厘米",
      "诊断",
      {"车子离墙距离为 (\\S+) 厘米", "车灯离地高度为 (\\S+) 厘米", "需要的照射距离为 (\\S+) 厘米"},
      "“(CAPTION)”显示 ([^，。]+)",
@@ -143,6 +155,8 @@ private slots:
     void readsTheLocaleAsThePagesSay();
     void givesTheExamplesResults_data();
     void givesTheExamplesResults();
+    void givesTheSlopesOfTheTable_data();
+    void givesTheSlopesOfTheTable();
     void tellsEachStatusWithItsCase_data();
     void tellsEachStatusWithItsCase();
 
@@ -207,6 +221,16 @@ void TestPages::statesWhatTheProgramDoes_data()
 
     const QStringList slope{number(SlopeDrop), number(SlopeRun)};
     const QStringList slopeBackwards{number(SlopeRun), number(SlopeDrop)};
+    // The standard slope in percent, and in centimetres at 10 m, as the pages round them.
+    const QStringList percent{QString::number(100 * SlopeDrop / SlopeRun, 'f', 2),
+                              QString::number(1000 * SlopeDrop / SlopeRun, 'f', 1)};
+    // The standard slope's whole drop at a short wall: in whole centimetres,
+    // then worked out.
+    const QString shortWall = QStringLiteral("300");
+    const double shortDrop = shortWall.toDouble() * SlopeDrop / SlopeRun;
+    const QStringList shortWallDrop =
+        QStringList{shortWall, number(std::round(shortDrop)), shortWall} + slope +
+        QStringList{QString::number(shortDrop, 'f', 2)};
     const QString heightFormula = QStringLiteral("H [-−] D × (\\d+) ÷ (\\d+)");
     const QString requiredReachFormula = QStringLiteral("H [-−] D × H ÷ R(?!\\w)");
     const QString reachFormula = QStringLiteral("H × (\\d+) ÷ (\\d+)");
@@ -222,6 +246,14 @@ void TestPages::statesWhatTheProgramDoes_data()
         << "English page" << reachFormula << slopeBackwards << 1;
     QTest::newRow("English page: required-reach formula")
         << "English page" << requiredReachFormula << QStringList{} << 1;
+    QTest::newRow("English page: slope in percent")
+        << "English page"
+        << "(\\S+) cm in (\\S+) cm, is (\\S+) % \\((\\S+) cm at 10 m\\)" << slope + percent << 1;
+    QTest::newRow("English page: short wall")
+        << "English page"
+        << "At (\\S+) cm from the wall the whole drop of 按车灯标准高度计算 is (\\S+) cm "
+           "\\((\\S+) × (\\S+) ÷ (\\S+) = (\\S+)\\)"
+        << shortWallDrop << 1;
     QTest::newRow("English page: tooltip")
         << "English page"
         << "longer than (\\S+) characters shows its first (\\S+) characters" << tooltip << 1;
@@ -246,6 +278,15 @@ void TestPages::statesWhatTheProgramDoes_data()
         << "Chinese page" << reachFormula << slopeBackwards << 1;
     QTest::newRow("Chinese page: required-reach formula")
         << "Chinese page" << requiredReachFormula << QStringList{} << 1;
+    QTest::newRow("Chinese page: slope in percent")
+        << "Chinese page"
+        << "的下倾量为每 (\\S+) 厘米下降 (\\S+) 厘米，即 (\\S+) %（10 米处下降 (\\S+) 厘米）"
+        << slopeBackwards + percent << 1;
+    QTest::newRow("Chinese page: short wall")
+        << "Chinese page"
+        << "车子离墙距离为 (\\S+) 厘米时，“按车灯标准高度计算”的近光线总共只比远光线低 "
+           "(\\S+) 厘米（(\\S+) × (\\S+) ÷ (\\S+) = (\\S+)）"
+        << shortWallDrop << 1;
     QTest::newRow("Chinese page: tooltip")
         << "Chinese page"
         << "超过 (\\S+) 个字符的结果只显示前 (\\S+) 个字符" << tooltip << 1;
@@ -409,8 +450,14 @@ void TestPages::givesTheExamplesResults_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("example");
     for (const Words &words : pageWords) {
-        const QStringList examples = paragraphs(sectionLines(
-            texts.value(QLatin1StringView(words.name)), QString::fromUtf8(words.examples)));
+        const QString text = texts.value(QLatin1StringView(words.name));
+        QStringList examples = paragraphs(sectionLines(text, QString::fromUtf8(words.examples)));
+        // The section on aiming against a wall has examples of its own.
+        for (const QString &paragraph :
+             paragraphs(sectionLines(text, QString::fromUtf8(words.aiming)))) {
+            if (paragraph.startsWith(QString::fromUtf8(words.forExample)))
+                examples << paragraph;
+        }
         if (examples.isEmpty())
             QTest::newRow(words.name) << QString::fromLatin1(words.name) << QString();
         for (qsizetype i = 0; i < examples.size(); ++i)
@@ -466,6 +513,78 @@ void TestPages::givesTheExamplesResults()
         QCOMPARE((outcome.*(text->text)).value_or(QStringLiteral("(none)")), stated);
     }
     QVERIFY2(results > 0, "the example states no result");
+}
+
+// Each row of a page's table of required reaches for a lamp that states its
+// slope: its headlamp height H, then R for each slope p (in percent) of the
+// table's head. The page's formula for R is read with it.
+void TestPages::givesTheSlopesOfTheTable_data()
+{
+    QTest::addColumn<QString>("formulaFactor"); // F of R = F × H ÷ p
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("reach");
+    for (const Words &words : pageWords) {
+        const QStringList lines = sectionLines(texts.value(QLatin1StringView(words.name)),
+                                               QString::fromUtf8(words.aiming));
+        const QString factor = QRegularExpression(QStringLiteral("R = (\\S+) × H ÷ p(?!\\w)"))
+                                   .match(lines.join(u' ').simplified())
+                                   .captured(1);
+        const QRegularExpression head(QStringLiteral("^\\s+H((?:\\s+\\S+ %)+)\\s*$"));
+        const QRegularExpression row(
+            QStringLiteral("^\\s+(\\S+) %1((?:\\s+\\S+)+)\\s*$").arg(words.centimetres));
+        QStringList slopes;
+        int rows = 0;
+        for (const QString &line : lines) {
+            if (slopes.isEmpty()) {
+                const QString found = head.match(line).captured(1);
+                slopes = found.split(u'%', Qt::SkipEmptyParts);
+                for (QString &slope : slopes)
+                    slope = slope.trimmed();
+                continue;
+            }
+            if (line.trimmed().isEmpty())
+                break; // the table ends at a blank line
+            const QRegularExpressionMatch match = row.match(line);
+            if (!match.hasMatch())
+                continue; // the rule under the head
+            const QStringList reaches = match.captured(2).split(u' ', Qt::SkipEmptyParts);
+            ++rows;
+            for (qsizetype i = 0; i < std::max(slopes.size(), reaches.size()); ++i)
+                QTest::addRow("%s: %s %s, %s %%", words.name, qPrintable(match.captured(1)),
+                              words.centimetres, qPrintable(slopes.value(i)))
+                    << factor << match.captured(1) << slopes.value(i) << reaches.value(i);
+        }
+        if (rows == 0)
+            QTest::newRow(words.name) << factor << QString() << QString() << QString();
+    }
+}
+
+// The table's R is the formula's, rounded as the window shows a result; typed
+// into 需要的照射距离 with the row's height, it makes calculateAim's cut-off
+// fall the column's slope, as the table rounds it.
+void TestPages::givesTheSlopesOfTheTable()
+{
+    QFETCH(QString, formulaFactor);
+    QFETCH(QString, height);
+    QFETCH(QString, slope);
+    QFETCH(QString, reach);
+    QVERIFY2(!height.isEmpty(), "the page has no table of required reaches");
+    QVERIFY2(!formulaFactor.isEmpty(), "the page gives no formula for R");
+    QVERIFY2(!slope.isEmpty() && !reach.isEmpty(), "the row has not one R for each slope");
+    const double h = height.toDouble(), p = slope.toDouble();
+    QCOMPARE(reach, toText(formulaFactor.toDouble() * h / p));
+
+    AimFields fields;
+    fields.distanceText = QStringLiteral("1520");
+    fields.heightText = height;
+    fields.reachText = reach;
+    fields.method = AimMethod::RequiredReach;
+    const AimOutcome outcome = calculateAim(fields);
+    QVERIFY(outcome.lowBeamHeight);
+    const double fall = 100 * (h - *outcome.lowBeamHeight) / fields.distanceText.toDouble();
+    const int decimals = int(slope.section(u'.', 1).size());
+    QCOMPARE(QString::number(fall, 'f', decimals), slope);
 }
 
 // Each case that gives the status line a text, and a word of what a page says
