@@ -418,9 +418,10 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 # by mandoc. The line that loads groff's Chinese macros is groff's alone.
 mkdir -p "$stage/manual"
 for page in velarin velarin.zh_CN; do
-    sed '/\.mso zh\.tmac/d' "$build/host-tools/packaging/$page.1" | mandoc -Thtml -Wwarning,stop \
-        >"$stage/manual/$page.html"
+    sed '/\.mso zh\.tmac/d' "$build/host-tools/packaging/$page.1" |
+        mandoc -Thtml -Wwarning,stop -Ostyle=manual.css >"$stage/manual/$page.html"
 done
+cp packaging/windows/manual.css "$stage/manual/"
 # The drawing of the wall marks (docs/wall-marks.svg) after the heading of
 # the part on marking the wall; man pages carry no pictures, so it goes into
 # the HTML. In English mandoc's heading takes two lines; the Chinese one has no
