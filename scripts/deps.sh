@@ -68,15 +68,14 @@ package_packages=(dpkg-dev file)
 # What the tests need: the desktop entry and AppStream checkers, dpkg-shlibdeps
 # and lintian for the .deb, man to check the manual pages, an X server with a
 # window manager to start the program on (and xprop to read its window's
-# class), the weston compositor and Qt's Wayland platform to start it on
-# Wayland, the accessibility bus and its Python client, the Orca screen reader
+# class), the accessibility bus and its Python client, the Orca screen reader
 # with its speech server (and pgrep, with which Orca finds its other
 # instances), a Chinese input method, the weston and mutter compositors with
-# Qt's Wayland platform (and GdkPixbuf's Python binding, which reads weston's
-# screenshots, and wayland-info, which lists what mutter offers), xclip to
-# read the clipboard, and the format and shell script checkers.
+# Qt's Wayland platform to start it on Wayland (and GdkPixbuf's Python binding,
+# which reads weston's screenshots, and wayland-info, which lists what mutter
+# offers), xclip to read the clipboard, and the format and shell script
+# checkers.
 test_packages=(desktop-file-utils appstream dpkg-dev file lintian man-db locales xvfb xdotool xclip x11-utils openbox
-    weston qt6-wayland
     dbus-x11 at-spi2-core python3-pyatspi orca speech-dispatcher procps
     fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons fcitx5-module-fullwidth
     weston mutter qt6-wayland gir1.2-gdkpixbuf-2.0 wayland-utils

@@ -93,8 +93,10 @@ public:
     }
 
 protected:
-    // The name is the caption and the description the unit, both set on the
-    // label; the value is the result.
+    // The name is the result with its unit (70 厘米, or 无结果) and the
+    // description the unit, both set on the label; the value is the result.
+    // The caption reaches screen readers as the label whose buddy this is
+    // (AT-SPI's labelled-by).
     QString valueText() const override { return label->spokenText(); }
     // The characters the label shows are the first of what is read; those it
     // does not show (of a number in fewer digits, a cut text) have no box.
