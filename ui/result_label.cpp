@@ -62,9 +62,9 @@ QString literalToolTip(const QString &text)
 }
 
 // A number's width as the label draws it: laid out as one line in the
-// locale's direction. The font's advance of the same text can be narrower: a
-// Persian exponent with its direction marks measured 76 px so and 77 px laid
-// out, and lost its last pixel column at the label's edge.
+// locale's direction. The font's advance of the same text can be narrower (a
+// Persian exponent with its direction marks, by a pixel: docs/measurements.md),
+// and the label would then cut its last pixel column.
 qreal numberWidth(const QFont &font, const QString &text)
 {
     QTextLayout layout(text, font);

@@ -41,7 +41,7 @@ public:
     Qt::LayoutDirection shownDirection() const { return direction; }
 
     // The width of the widest number a result label must hold: the widest
-    // result of one significant digit in the default locale, in these metrics.
+    // result of one significant digit in the default locale, in this font.
     static qreal widestShortNumber(const QFont &font);
 
 protected:
