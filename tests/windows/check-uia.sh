@@ -58,19 +58,12 @@ finish() {
 }
 trap finish EXIT
 
-# within SECONDS COMMAND...: runs COMMAND until it succeeds, for at most
-# SECONDS (a run that starts before the limit is still waited for).
-within() {
-    local limit=$(($1 * 1000000 + ${EPOCHREALTIME/./}))
-    shift
-    until "$@"; do
-        [ "${EPOCHREALTIME/./}" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
-}
+# The waits are poll_within SECONDS COMMAND (scripts/poll.sh), by the clock,
+# since a dump of the tree takes seconds itself.
+# shellcheck source=scripts/poll.sh
+source "$here/../../scripts/poll.sh"
 
 running() { kill -0 "$velarin_pid" 2>/dev/null; }
-ended() { ! running; }
 
 # dump FILE: the window's tree as uia_tree.exe prints it, which takes some 3 s
 # under Wine 10 (the walk from element to element does). Debian 13's Wine 10
@@ -102,7 +95,7 @@ type_field() {
     printf '' | xclip -selection clipboard
     xdotool type --delay 100 "$1"
     xdotool key ctrl+a ctrl+c
-    if ! within 10 clipboard_is "$1"; then
+    if ! poll_within 10 clipboard_is "$1"; then
         complain "the field did not take $1 within 10 s: copied from it was '$(xclip -selection clipboard -o 2>/dev/null || true)'"
         exit 1
     fi
@@ -111,7 +104,7 @@ type_field() {
 # tab_to TYPE NAME: presses Tab and waits for the focus to reach TYPE "NAME".
 tab_to() {
     xdotool key Tab
-    if ! within 10 focus_on "$work/focus.txt" "$1" "$2"; then
+    if ! poll_within 10 focus_on "$work/focus.txt" "$1" "$2"; then
         complain "after Tab the focus did not reach $1 \"$2\" within 10 s; the tree seen last:"
         sed 's/^/check-uia.sh:   /' "$work/focus.txt" >&2
         exit 1
@@ -127,20 +120,20 @@ find_window() {
     window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n1) || true
     [ -n "$window" ] || ! running
 }
-if ! within 60 find_window || [ -z "$window" ]; then
+if ! poll_within 60 find_window || [ -z "$window" ]; then
     complain "velarin.exe showed no window titled '$title' within 60 s (or ended); its output:"
     sed 's/^/check-uia.sh:   /' "$work/velarin.log" >&2
     exit 1
 fi
 active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
-if ! within 10 active; then
+if ! poll_within 10 active; then
     complain "the window is not the active one within 10 s, so keys would not reach it"
     exit 1
 fi
 
 # Qt builds its accessible tree on the first request, so the first dumps may
 # still lack elements.
-if ! within 30 shows "$work/before.txt" "$here/uia-tree-before.txt"; then
+if ! poll_within 30 shows "$work/before.txt" "$here/uia-tree-before.txt"; then
     mismatch "the tree before any key is not the expected one within 30 s" \
         "$here/uia-tree-before.txt" "$work/before.txt"
 fi
@@ -152,7 +145,7 @@ type_field 80
 tab_to Button 计算结果
 say "the fields took 1520 and 80 (copied back from them), Tab reached 车灯离地高度 and 计算结果"
 xdotool key Return
-if ! within 10 shows "$work/after.txt" "$here/uia-tree-after.txt"; then
+if ! poll_within 10 shows "$work/after.txt" "$here/uia-tree-after.txt"; then
     mismatch "after Return the tree is not the expected one within 10 s" \
         "$here/uia-tree-after.txt" "$work/after.txt"
 fi
@@ -160,7 +153,7 @@ results=$(grep -E '^ *Text "[^"]*厘米"' "$work/after.txt" | sed -E 's/^ *Text 
 say "after Return the tree is as expected, the results read $results"
 
 xdotool key alt+F4
-if ! within 30 ended; then
+if ! poll_within 30 gone "$velarin_pid"; then
     complain "velarin.exe did not end within 30 s of Alt+F4"
     exit 1
 fi
