@@ -4,9 +4,11 @@ Checks, from the repository's root given as the only argument:
 - every caption the glossary's second column names is a caption of the window,
   read from the layout table in ui/form1_layout.h;
 - every Chinese text that a manual page quotes (in “”, in bold) is a text of the
-  window: a caption of the layout table, a message or screen-reader text of ui/
-  or calc/, the launcher's name from the desktop entry, or a section heading of
-  that page;
+  window: a caption of the layout table, one of the window's words in
+  ui/window_words.h, a status text of calc/, the launcher's name from the
+  desktop entry, or a section heading of that page;
+- the window's Chinese texts stand in those two tables alone: no other file of
+  ui/ holds a Chinese string literal;
 - no word of the glossary's last column appears in the texts written around the
   window: both manual pages, the AppStream data, the desktop entry (but for its
   search keywords), the string literals of ui/ and the README.
@@ -56,10 +58,13 @@ def window_captions():
     return {caption for caption in captions if caption}
 
 
-def chinese_literals(paths):
-    """(path, line, text) of every string literal with Chinese in it."""
+def chinese_literals(paths, comments=True):
+    """(path, line, text) of every string literal with Chinese in it, those in
+    comment lines too unless told otherwise."""
     for path in paths:
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if not comments and line.lstrip().startswith("//"):
+                continue
             for literal in STRING_LITERAL.findall(line):
                 if CJK.search(literal):
                     yield path.relative_to(root), number, literal
@@ -90,10 +95,18 @@ for cells in rows:
         if caption not in captions:
             fail("docs/glossary.md", 0, f"{caption!r} of {cells[0]} is no caption of the window")
 
-# The texts of the window besides its captions: status texts, the digit
-# check's box, the context menu, what screen readers hear.
-sources = sorted((root / "ui").glob("*.cpp")) + sorted((root / "calc").glob("*.cpp"))
+# The texts of the window besides its captions: its words (the digit check's
+# box, the context menu, what screen readers hear) and the status texts.
+WORDS = "ui/window_words.h"
+sources = [root / WORDS] + sorted((root / "calc").glob("*.cpp"))
 messages = {text for _, _, text in chinese_literals(sources)}
+if not any(path == Path(WORDS) for path, _, _ in chinese_literals([root / WORDS])):
+    fail(WORDS, 0, "no Chinese words")
+
+ui_files = sorted(path for path in (root / "ui").rglob("*") if path.suffix in (".cpp", ".h"))
+for path, number, literal in chinese_literals(ui_files, comments=False):
+    if str(path) not in (WORDS, "ui/form1_layout.h"):
+        fail(path, number, f"holds {literal!r}: the window's words belong in {WORDS}")
 desktop = read("packaging/velarin.desktop.in")
 launcher_names = set(re.findall(r"^Name(?:\[[^]]*\])?=(.*)$", desktop, re.M))
 
@@ -145,7 +158,7 @@ for path in written:
 
 # What screen readers hear is built in ui/, the status line's texts live in
 # calc/; the layout table holds the captions.
-ui_sources = [path for folder in ("ui", "calc") for path in sorted((root / folder).iterdir())
+ui_sources = [path for folder in ("ui", "calc") for path in sorted((root / folder).rglob("*"))
               if path.suffix in (".cpp", ".h") and path.name != "form1_layout.h"]
 for path, number, literal in chinese_literals(ui_sources):
     check_words(path, number, literal)

@@ -12,13 +12,14 @@
 #include <memory>
 
 class Announcer;
+class CaptionLabel;
+class KeyProbe;
+class OptionGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ResultLabel;
-class CaptionMeasures;
-struct CaptionNeed;
 struct ControlRow;
 
 class Form1 : public QWidget
@@ -54,11 +55,9 @@ private:
     template <typename T> T *place(const ControlRow &row, QWidget *parent = nullptr);
     void fitToFont();
     void fitHiddenTexts();
-    bool showsHiddenText(const Placed &p) const;
-    CaptionNeed captionNeed(const Placed &p, CaptionMeasures &measured) const;
+    static bool showsHiddenText(const ControlRow &row);
     void showCarPicture();
     void setIcons();
-    QString typedText(const QLineEdit *field, const QKeyEvent *key);
     int px(int twips) const;
     QRect pixelBox(const ControlRow &row) const;   // the row's box at the window's scale
     QWidget *control(const ControlRow &row) const; // the control placed from that row
@@ -66,35 +65,35 @@ private:
     QList<Placed> placed; // every control with its row, in the rows' order
 
     QLabel *Picture1;
-    QLabel *Label2;
+    CaptionLabel *Label2;
     QLineEdit *Text2;
-    QLabel *Label9;
-    QWidget *methods; // Option1 and Option2, one group to screen readers
+    CaptionLabel *Label9;
+    OptionGroup *methods; // Option1 and Option2, one group to screen readers
     QRadioButton *Option1;
     QRadioButton *Option2;
-    QLabel *Label19;
+    CaptionLabel *Label19;
     QLineEdit *Text3;
-    QLabel *Label15;
-    QLabel *Label11;
+    CaptionLabel *Label15;
+    CaptionLabel *Label11;
     QPushButton *Command1;
-    QLabel *Label1;
+    CaptionLabel *Label1;
     QLineEdit *Text1;
-    QLabel *Label7;
-    QLabel *Label4;
+    CaptionLabel *Label7;
+    CaptionLabel *Label4;
     ResultLabel *Label6;
-    QLabel *Label10;
-    QLabel *Label3;
+    CaptionLabel *Label10;
+    CaptionLabel *Label3;
     ResultLabel *Label5;
-    QLabel *Label8;
-    QLabel *Label16;
+    CaptionLabel *Label8;
+    CaptionLabel *Label16;
     ResultLabel *Label17;
-    QLabel *Label18;
-    QLabel *Label12;
-    QLabel *Label13;
-    QLabel *Label14;
+    CaptionLabel *Label18;
+    CaptionLabel *Label12;
+    CaptionLabel *Label13;
+    CaptionLabel *Label14;
 
-    Announcer *announcer;                // what a press gave, for screen readers
-    std::unique_ptr<QLineEdit> keyProbe; // never shown: tells what a key would type
+    Announcer *announcer;               // what a press gave, for screen readers
+    std::unique_ptr<KeyProbe> keyProbe; // tells what a key would type
     double scale = 1.0 / 15;
     qreal carRatio = 0;               // the device pixel ratio the car was last drawn for
     bool painted = false;             // the window has been painted once

@@ -85,6 +85,9 @@ consteval const ControlRow &controlRow(std::string_view name)
     throw "no control of that name";
 }
 
+// The status line, which shows what a press found wrong; empty until then.
+inline constexpr const ControlRow &statusRow = controlRow("Label11");
+
 // A value with what it means: the caption left of it on its row, which names
 // it, and the label right of it, which gives its unit (CM). The window names
 // each field and result by its caption for screen readers, and announces the

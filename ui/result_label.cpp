@@ -1,10 +1,9 @@
 #include "result_label.h"
 
-#include "accessible_text.h"
 #include "aim_formulas.h"
+#include "window_words.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -84,38 +83,7 @@ bool fits(const QFont &font, const QString &text, qreal width)
     return numberWidth(font, text) <= width;
 }
 
-class ResultAccessible : public AccessibleText
-{
-public:
-    explicit ResultAccessible(ResultLabel *resultLabel)
-        : AccessibleText(resultLabel, QAccessible::StaticText), label(resultLabel)
-    {
-    }
-
-protected:
-    // The name is the result with its unit (70 厘米, or 无结果) and the
-    // description the unit, both set on the label; the value is the result.
-    // The caption reaches screen readers as the label whose buddy this is
-    // (AT-SPI's labelled-by).
-    QString valueText() const override { return label->spokenText(); }
-    // The characters the label shows are the first of what is read; those it
-    // does not show (of a number in fewer digits, a cut text) have no box.
-    DrawnLine drawnLine() const override
-    {
-        return {label->shownText(), label->font(), label->shownDirection()};
-    }
-    QPointF lineOrigin() const override { return label->contentsRect().topLeft(); }
-
-private:
-    ResultLabel *label;
-};
-
 } // namespace
-
-QAccessibleInterface *accessibleResultLabel(QObject *object)
-{
-    return new ResultAccessible(static_cast<ResultLabel *>(object));
-}
 
 ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 {
@@ -133,7 +101,7 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
     // reads for a label instead of its text, and the unit is the description,
     // which Orca 48 reads after the text.
     setAccessibleName(spokenName());
-    setAccessibleDescription(QStringLiteral("厘米"));
+    setAccessibleDescription(word(words::unit));
 }
 
 void ResultLabel::showNumber(const QString &text, double number)
@@ -167,12 +135,12 @@ void ResultLabel::tellValueChange(const QString &spokenBefore)
 
 QString ResultLabel::spokenName() const
 {
-    return whole.isEmpty() ? spokenText() : spokenText() + QStringLiteral(" 厘米");
+    return whole.isEmpty() ? spokenText() : spokenText() + u' ' + word(words::unit);
 }
 
 QString ResultLabel::spokenText() const
 {
-    return whole.isEmpty() ? QStringLiteral("无结果") : bounded(whole, spokenLimit);
+    return whole.isEmpty() ? word(words::noResult) : bounded(whole, spokenLimit);
 }
 
 // Every result of one significant digit has the form [sign] d [exponent] or
@@ -278,7 +246,7 @@ void ResultLabel::changeEvent(QEvent *event)
 void ResultLabel::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("复制"), this,
+    QAction *copy = menu.addAction(word(words::copyWhole), this,
                                    [this] { QGuiApplication::clipboard()->setText(whole); });
     copy->setEnabled(!whole.isEmpty());
     menu.exec(event->globalPos());

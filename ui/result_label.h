@@ -59,7 +59,3 @@ private:
     std::optional<double> value; // present for a computed number
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 };
-
-// The accessible interface of a ResultLabel, for the window's accessibility factory.
-class QAccessibleInterface;
-QAccessibleInterface *accessibleResultLabel(QObject *object);

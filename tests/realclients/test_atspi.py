@@ -28,6 +28,8 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 from velarin_session import (
+    BOX_TEXT,
+    BOX_TITLE,
     FAILURES,
     Velarin,
     caption_of,
@@ -564,8 +566,8 @@ def in_german(program):
         velarin.activate()
         distance.queryComponent().grabFocus()
         xdotool("key", "period")
-        box = wait_for("the digit check's box", lambda: x_window("--name", "^错误$"), seconds=5)
-        boxes = [w for w in velarin.app if w is not None and w.name == "错误"]
+        box = wait_for("the digit check's box", lambda: x_window("--name", f"^{BOX_TITLE}$"), seconds=5)
+        boxes = [w for w in velarin.app if w is not None and w.name == BOX_TITLE]
         ok = boxes and find(boxes[0], pyatspi.ROLE_PUSH_BUTTON, "确定")
         if not check(box and ok, "the digit check's box has Qt's button 确定"):
             if boxes:
@@ -573,13 +575,13 @@ def in_german(program):
         # Orca speaks an alert's description, not a label of fewer than three words.
         check(
             boxes
-            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, "请输入有效数值"),
-            "the box is an alert described 请输入有效数值 "
+            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, BOX_TEXT),
+            f"the box is an alert described {BOX_TEXT} "
             f"(got {boxes and (boxes[0].getRoleName(), boxes[0].description)})",
         )
         if box:
             xdotool("windowactivate", "--sync", box, "key", "Return")
-            wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5)
+            wait_for("the box to close", lambda: not x_window("--name", f"^{BOX_TITLE}$"), seconds=5)
         velarin.close()
 
 

@@ -12,6 +12,8 @@ import sys
 
 import pyatspi
 from velarin_session import (
+    BOX_TEXT,
+    BOX_TITLE,
     FAILURES,
     Velarin,
     check,
@@ -45,7 +47,7 @@ def switch_on():
 
 
 def box_window():
-    return x_window("--name", "^错误$")
+    return x_window("--name", f"^{BOX_TITLE}$")
 
 
 def type_through(velarin, field, keys, committed):
@@ -55,13 +57,13 @@ def type_through(velarin, field, keys, committed):
     before = text_of(field)
     xdotool("key", "--delay", "50", *keys)
     box = wait_for(f"the box after {committed!r}", box_window, seconds=5)
-    if not check(box, f"committing {committed!r} raises the box titled 错误"):
+    if not check(box, f"committing {committed!r} raises the box titled {BOX_TITLE}"):
         return
     now = text_of(field)
     check(now == before, f"while the box is open the field still holds {before!r} (got {now!r})")
-    boxes = [w for w in velarin.app if w is not None and w.name == "错误"]
-    alert = boxes and find(boxes[0], pyatspi.ROLE_LABEL, "请输入有效数值")
-    check(alert, "the box says 请输入有效数值")
+    boxes = [w for w in velarin.app if w is not None and w.name == BOX_TITLE]
+    alert = boxes and find(boxes[0], pyatspi.ROLE_LABEL, BOX_TEXT)
+    check(alert, f"the box says {BOX_TEXT}")
     xdotool("windowactivate", "--sync", box, "key", "Return")
     check(wait_for("the box to close", lambda: not box_window()), "Return closes the box")
     landed = wait_for(f"{committed!r} in the field", lambda: text_of(field) == before + committed)

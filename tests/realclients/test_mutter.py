@@ -17,10 +17,10 @@ import time
 
 import pyatspi
 from gi.repository import Gio, GLib
-from velarin_session import check, dump, find, finish, result_for, start_on_wayland, text_of, velarin_app, wait_for
+from velarin_session import BOX_TITLE, check, dump, find, finish, result_for, start_on_wayland, text_of, velarin_app, wait_for
 
 TITLE = "Velarin V1.1"
-BOX = "错误"
+BOX = BOX_TITLE
 RESULTS = {"近光应调离地高度": "70", "远光应调离地高度": "80", "近光实际照射距离": "12160"}
 KEYSYMS = {  # X keysyms of the keys pressed here
     **{str(d): 0x30 + d for d in range(10)},

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 import pyatspi
-from velarin_session import Velarin, check, dump, find, finish, text_of, wait_for, x_window, xdotool
+from velarin_session import BOX_TITLE, Velarin, check, dump, find, finish, text_of, wait_for, x_window, xdotool
 
 MWM_FUNC_MAXIMIZE = 0x10
 
@@ -67,8 +67,8 @@ def main():
 
     velarin.activate()
     xdotool("key", "x")
-    box = wait_for("the box", lambda: x_window("--name", "^错误$"), seconds=5)
-    if check(box, "typing x raises the box titled 错误"):
+    box = wait_for("the box", lambda: x_window("--name", f"^{BOX_TITLE}$"), seconds=5)
+    if check(box, f"typing x raises the box titled {BOX_TITLE}"):
         check(
             f"window id # {hex(int(window))}" in xprop(box, "WM_TRANSIENT_FOR")
             and "_NET_WM_STATE_MODAL" in xprop(box, "_NET_WM_STATE"),
@@ -101,7 +101,7 @@ def main():
         check(arrived, "openbox iconifies the box: the minimise arrived")
         back = wait_for(
             "the box and the window to come back",
-            lambda: (found := x_window("--name", "^错误$")) and normal(found) and normal(window) and found,
+            lambda: (found := x_window("--name", f"^{BOX_TITLE}$")) and normal(found) and normal(window) and found,
             seconds=5,
             seen=lambda: (seen_states(states), xprop(window, "WM_STATE")),
         )
@@ -111,7 +111,7 @@ def main():
             xdotool("windowactivate", "--sync", back)
             xdotool("key", "Return")
             check(
-                wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=5),
+                wait_for("the box to close", lambda: not x_window("--name", f"^{BOX_TITLE}$"), seconds=5),
                 "Return closes the box",
             )
         check(

@@ -25,6 +25,8 @@ import time
 
 import pyatspi
 from velarin_session import (
+    BOX_TEXT,
+    BOX_TITLE,
     FAILURES,
     Velarin,
     check,
@@ -234,8 +236,8 @@ def main():
     check("计算结果 车子离墙距离 1520 CM" in by_step.get(REVIEW_FIELD, []),
           f"flat review speaks the line '计算结果 车子离墙距离 1520 CM' "
           f"(got {by_step.get(REVIEW_FIELD)})")
-    check("请输入有效数值" in heard.get(BOX, ""),
-          f"the box after 'a' speaks its reason 请输入有效数值 (got {by_step.get(BOX)})")
+    check(BOX_TEXT in heard.get(BOX, ""),
+          f"the box after 'a' speaks its reason {BOX_TEXT} (got {by_step.get(BOX)})")
     check("计算方法" in heard.get(OPTIONS, "") and "1 of 2" in heard.get(OPTIONS, ""),
           f"Tab to the options speaks their group 计算方法 and '1 of 2' "
           f"(got {by_step.get(OPTIONS)})")
@@ -337,12 +339,12 @@ def drive(velarin, distance, orca):
     height = find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度")
     orca.step(BOX)
     xdotool("key", "a")
-    box = wait_for("the digit check's box", lambda: x_window("--name", "^错误$"), seconds=10)
+    box = wait_for("the digit check's box", lambda: x_window("--name", f"^{BOX_TITLE}$"), seconds=10)
     pump(2)
     orca.step("closing the box")
     if check(box, "'a' raises the box"):
         xdotool("windowactivate", "--sync", box, "key", "Return")
-        wait_for("the box to close", lambda: not x_window("--name", "^错误$"), seconds=10)
+        wait_for("the box to close", lambda: not x_window("--name", f"^{BOX_TITLE}$"), seconds=10)
     wait_for("the letter to land", lambda: text_of(height) == "a", seconds=5)
     height.queryEditableText().setTextContents("")
     pump(1)

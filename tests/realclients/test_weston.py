@@ -29,6 +29,7 @@ gi.require_version("GdkPixbuf", "2.0")
 import pyatspi  # noqa: E402
 from gi.repository import GdkPixbuf  # noqa: E402
 from velarin_session import (  # noqa: E402
+    BOX_TITLE,
     check,
     dump,
     find,
@@ -43,7 +44,7 @@ from velarin_session import (  # noqa: E402
 )
 
 TITLE = "Velarin V1.1"
-BOX = "错误"
+BOX = BOX_TITLE
 # Qt's bradient title bar (Qt 6.4 and 6.8): 30 px high, buttons 18 px wide,
 # their centres this far left of the window's right edge.
 BAR = 15
@@ -288,7 +289,7 @@ def main():
 
         xdotool("key", "x")
         box = wait_for("the box", lambda: views().get(BOX))
-        if not check(box, "typing x raises the box titled 错误"):
+        if not check(box, f"typing x raises the box titled {BOX_TITLE}"):
             return
         own = size(box)
         check(text_of(distance) == "152", f"the field holds 152 while the box is up (got {text_of(distance)!r})")

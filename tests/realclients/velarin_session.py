@@ -6,6 +6,7 @@ the session bus and the accessibility bus. Every wait here is bounded.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,21 @@ from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 FAILURES = []
+
+
+def window_word(name):
+    """One of the window's words, as ui/window_words.h holds it."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "ui", "window_words.h")
+    with open(header, encoding="utf-8") as words:
+        found = re.search(r"\b" + name + r'\[\] = "([^"]*)"', words.read())
+    if not found:
+        sys.exit(f"no word {name} in {header}")
+    return found.group(1)
+
+
+# The digit check's box: its title and its one sentence.
+BOX_TITLE = window_word("boxTitle")
+BOX_TEXT = window_word("boxText")
 
 
 def check(condition, what):

@@ -10,8 +10,8 @@
 // edit or selection outside the text, which changes nothing or is clamped.
 
 class QAccessibleInterface;
-class QObject;
+class QLineEdit;
 
 // For the window's accessibility factory: an interface for a QLineEdit that
 // shows its text, else none (Qt's own then serves).
-QAccessibleInterface *accessibleField(QObject *object);
+QAccessibleInterface *accessibleField(QLineEdit *field);

@@ -4,12 +4,9 @@
 // word, sentence, line or paragraph at, before or after an offset. Qt's own
 // answer, QAccessibleTextInterface::textAtOffset (and QLineEdit's interface,
 // which uses it), never returns for a word or a sentence at the end of the
-// text, where a screen reader's caret sits after typing: in Qt 6.4.2 its loop
-// `while (boundary.toNextBoundary() < txt.size())` goes on for ever once
-// QTextBoundaryFinder has no next boundary and returns -1 (measured the same
-// under Qt 6.8.2: Orca's Ctrl+Left, Ctrl+Right at the end of a field). This
-// one steps from boundary to boundary and always ends; it can go once Qt's
-// loop stops at -1.
+// text, where a screen reader's caret sits after typing (docs/measurements.md,
+// "Qt's loops over a text"). This one steps from boundary to boundary and
+// always ends; it can go once Qt's loop stops.
 
 #include <QAccessible>
 #include <QString>

@@ -22,7 +22,7 @@ void Announcer::announce(const QString &message)
 #endif
 }
 
-QAccessibleInterface *accessibleAnnouncer(QObject *object)
+QAccessibleInterface *accessibleAnnouncer(Announcer *announcer)
 {
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return new QAccessibleWidget(announcer, QAccessible::Notification);
 }

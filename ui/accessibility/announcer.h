@@ -21,4 +21,4 @@ public:
 
 // The accessible interface of an Announcer, for the window's accessibility factory.
 class QAccessibleInterface;
-QAccessibleInterface *accessibleAnnouncer(QObject *object);
+QAccessibleInterface *accessibleAnnouncer(Announcer *announcer);

@@ -157,9 +157,8 @@ private:
 
 } // namespace
 
-QAccessibleInterface *accessibleField(QObject *object)
+QAccessibleInterface *accessibleField(QLineEdit *field)
 {
-    auto *field = static_cast<QLineEdit *>(object);
     if (field->echoMode() != QLineEdit::Normal)
         return nullptr;
     return new FieldAccessible(field);

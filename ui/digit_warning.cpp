@@ -1,0 +1,59 @@
+#include "digit_warning.h"
+
+#include "window_keepers.h"
+#include "window_words.h"
+
+#include <QEvent>
+#include <QLayout>
+
+DigitWarning::DigitWarning(QWidget *window)
+    : QMessageBox(QMessageBox::NoIcon, word(words::boxTitle), word(words::boxText),
+                  QMessageBox::Ok, window,
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint)
+{
+    // Orca speaks an alert's description, but not a label in it shorter than
+    // three words, as every Chinese sentence is.
+    setAccessibleDescription(text());
+}
+
+void DigitWarning::warn()
+{
+    BoxKeeper keeper(this, parentWidget());
+    do
+        exec();
+    while (keeper.takeLost()); // hidden to be shown again, not closed
+}
+
+// The message box sizes itself to its contents as it is shown, and places
+// itself over its window at that size; the box is then made wider and placed
+// again at its own width.
+void DigitWarning::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event);
+    if (widen())
+        QDialog::showEvent(event);
+}
+
+// The message box sizes itself to its contents anew whenever its layout asks.
+bool DigitWarning::event(QEvent *event)
+{
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        widen();
+    return handled;
+}
+
+// Twice the title's width and eight lines' height beyond the margins: room
+// for the title bar's icon and buttons at every font. Whether it grew.
+bool DigitWarning::widen()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int wide = 2 * metrics.horizontalAdvance(windowTitle()) + 8 * metrics.height() +
+                     margins.left() + margins.right();
+    if (width() >= wide)
+        return false;
+    setFixedWidth(wide);
+    return true;
+}
