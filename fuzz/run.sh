@@ -8,7 +8,8 @@
 #   VELARIN_WERROR=ON fuzz/run.sh  compiler warnings are errors (as in scripts/test.sh)
 #
 # The target is the CMake target fuzz_calculate_aim of a build configured with
-# -DVELARIN_FUZZ=ON and clang++ in BUILD_DIR (only it and the library are built).
+# the preset fuzz of CMakePresets.json (-DVELARIN_FUZZ=ON and clang++) in
+# BUILD_DIR (only it and the library are built).
 # Needs the Debian packages of scripts/deps.sh (build_packages, fuzz_packages);
 # missing ones are installed (through sudo when not root). Exits non-zero when
 # an input crashes, trips a sanitizer or breaks one of the target's checks; the
@@ -23,10 +24,9 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
 
-# -O1 -g as libFuzzer's documentation suggests, without NDEBUG.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -g" \
-    -DVELARIN_FUZZ=ON -DVELARIN_BUILD_TESTS=OFF -DVELARIN_WERROR="${VELARIN_WERROR:-OFF}" >/dev/null
+# The preset fuzz of CMakePresets.json (clang++, -O1 -g as libFuzzer's
+# documentation suggests, without NDEBUG), in BUILD_DIR.
+cmake --preset fuzz -B "$build_dir" -DVELARIN_WERROR="${VELARIN_WERROR:-OFF}" >/dev/null
 cmake --build "$build_dir" --target fuzz_calculate_aim
 target="$build_dir/fuzz/fuzz_calculate_aim"
 

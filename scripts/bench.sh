@@ -56,14 +56,12 @@ install_missing "${build_packages[@]}" libbenchmark-dev libxcb1-dev libxcb-damag
 rounds=${ROUNDS:-20}
 settle_ms=${SETTLE_MS:-300}
 huge_timeout=${HUGE_TIMEOUT:-300}
-build="build-bench"
+build="build-bench" # the folder of the preset bench (CMakePresets.json)
 results=$build/bench-results
 began=$(date +%s)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVELARIN_BUILD_BENCH=ON -DVELARIN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target velarin velarin-baseline velarin-same-content \
-    velarin-mapwatch bench_calc
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 rm -rf "$results"
 mkdir -p "$results"
 

@@ -293,7 +293,7 @@ fi
 # The native style: Qt 6.8's Windows 11 style plugin, which draws Windows 10's
 # look there too (Qt 6.4's was qwindowsvistastyle.dll).
 style_plugin=qmodernwindowsstyle.dll
-build=$repo/build-windows
+build=$repo/build-windows # the folder of the preset windows (CMakePresets.json)
 version=$(sed -nE 's/^project\(Velarin VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 package=velarin-$version-windows-x64
 zip_file=$build/$package.zip
@@ -303,13 +303,14 @@ rm -f "$zip_file" "$installer"
 zip_built=$build/unchecked-$package.zip
 installer_built=$build/unchecked-$package-setup.exe
 
-# The picture tool runs during the build, so it is built for this machine.
-cmake -S . -B "$build/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build/host-tools" --target velarin-picture-pixels
-cmake -S . -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELARIN_WERROR=ON "-DCMAKE_PREFIX_PATH=$qt_prefix" -DQT_HOST_PATH=/usr \
-    "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake" "-DVELARIN_HOST_TOOLS=$build/host-tools/ui" >/dev/null
-cmake --build "$build" --target velarin tst_calc tst_form1_layout tst_ui
+# The picture tool runs during the build, so it is built for this machine, in
+# build-windows/host-tools. The presets of CMakePresets.json give the folders,
+# the toolchain file and the build's options; the cross-built Qt and the
+# machine's Qt CMake folder are known only here.
+cmake --preset windows-host-tools >/dev/null
+cmake --build --preset windows-host-tools
+cmake --preset windows "-DCMAKE_PREFIX_PATH=$qt_prefix" "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake" >/dev/null
+cmake --build --preset windows
 
 # Copies into folder $1 the DLLs that the programs and DLLs $2... import and
 # that come from Qt or the compiler (not Windows' own), and theirs in turn.

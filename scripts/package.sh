@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_missing "${build_packages[@]}" "${package_packages[@]}"
 
-# The packaged program is built as the test command builds it, without the tests.
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_BUILD_TESTS=OFF
-cmake --build build-package
+# The packaged program is built as the test command builds it, without the
+# tests (CMakePresets.json, preset package).
+cmake --preset package
+cmake --build --preset package
 rm -f build-package/velarin_*.deb
 (cd build-package && cpack -G DEB)
 debs=(build-package/velarin_*.deb)

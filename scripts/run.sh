@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_missing "${build_packages[@]}"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The program, and the gzipped pages that installing it from this build needs.
-cmake --build build --target velarin velarin_compressed_docs
+# The program, and the gzipped pages that installing it from this build needs
+# (CMakePresets.json, preset run: the folder of test.sh's build, its warnings
+# left as they were configured).
+cmake --preset run
+cmake --build --preset run
 exec build/app/velarin "$@"

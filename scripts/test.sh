@@ -42,8 +42,8 @@ scripts/check-style.sh
 
 # The ctest test "style" is the check just made, so the suites leave it out.
 stage "build with warnings as errors in build, and the suite"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_WERROR=ON
-cmake --build build
+cmake --preset dev
+cmake --build --preset dev
 ctest --test-dir build --output-on-failure -j"$jobs" -LE '^style$' | tee build/ctest-output.txt ||
     { skip_reasons build; exit 1; }
 skip_reasons build
@@ -53,9 +53,8 @@ VELARIN_WERROR=ON fuzz/run.sh build-fuzz
 
 # Any sanitizer report ends its test with a failure.
 stage "build with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize, and the suite"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIN_SANITIZE=ON \
-    -DVELARIN_WERROR=ON
-cmake --build build-sanitize
+cmake --preset sanitize
+cmake --build --preset sanitize
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE '^style$' |
     tee build-sanitize/ctest-output.txt || { skip_reasons build-sanitize; exit 1; }

@@ -10,6 +10,7 @@
 #include "calculate_aim.h"
 #include "form1.h"
 #include "form1_layout.h"
+#include "velarin_version.h"
 
 #include <QApplication>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "form1_layout.h"
 #include "result_label.h"
+#include "velarin_version.h"
 
 #include <QAccessible>
 #include <QApplication>

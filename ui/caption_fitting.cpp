@@ -15,8 +15,9 @@ QSize CaptionMeasures::oneLine(const QFont &font, const QString &text)
     for (const Caption &caption : captions)
         if (caption.text == text && caption.font == font)
             return caption.size;
-    const QSize size =
-        QFontMetrics(font).boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text).size();
+    const QSize size = QFontMetrics(font)
+                           .boundingRect(QRect(0, 0, SHRT_MAX, SHRT_MAX), Qt::AlignLeft, text)
+                           .size();
     captions.append({font, text, size});
     return size;
 }

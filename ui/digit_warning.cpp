@@ -7,10 +7,9 @@
 #include <QLayout>
 
 DigitWarning::DigitWarning(QWidget *window)
-    : QMessageBox(QMessageBox::NoIcon, word(words::boxTitle), word(words::boxText),
-                  QMessageBox::Ok, window,
-                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowCloseButtonHint)
+    : QMessageBox(
+          QMessageBox::NoIcon, word(words::boxTitle), word(words::boxText), QMessageBox::Ok, window,
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     // Orca speaks an alert's description, but not a label in it shorter than
     // three words, as every Chinese sentence is.

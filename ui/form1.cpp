@@ -9,6 +9,7 @@
 #include "key_probe.h"
 #include "picture_pixels.h"
 #include "result_label.h"
+#include "velarin_version.h"
 #include "window_controls.h"
 #include "window_keepers.h"
 #include "window_words.h"

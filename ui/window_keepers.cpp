@@ -49,8 +49,8 @@ bool BoxKeeper::eventFilter(QObject *watched, QEvent *event)
         !box->windowHandle()->isExposed() && window->windowHandle()->isExposed() &&
         !std::exchange(unexposedOnce, true))
         bringBack();
-    if (watched == window && event->type() == QEvent::WindowStateChange &&
-        window->isMinimized() && box->isVisible())
+    if (watched == window && event->type() == QEvent::WindowStateChange && window->isMinimized() &&
+        box->isVisible())
         QMetaObject::invokeMethod(
             window, [this] { window->showNormal(); }, Qt::QueuedConnection);
     return false;
