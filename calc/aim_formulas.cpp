@@ -232,8 +232,8 @@ AimValue requiredReachHeight(double height, double distance, double reach)
 {
     // D x H is formed in long double and rounded to double before the division.
     // With the 80-bit format that is two roundings, to 64 bits and then to 53,
-    // which now and then gives another double than one rounding would: D 6275.48,
-    // H 81.3, R 5000 gives -20.739304799999999, one rounding -20.739304799999985.
+    // which now and then give another double than one rounding would (a case
+    // is in docs/measurements.md).
     const double product = static_cast<double>(Extended(distance) * Extended(height));
     // Decided from the operands: floating-point status flags are not reliable
     // under optimisation. A zero reach divides a product by zero, or 0 by 0.

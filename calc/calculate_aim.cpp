@@ -30,7 +30,6 @@ constexpr FailureWords failureWords[] = {
 // outcome, which is then built where the caller receives it, without a copy.
 void fail(AimOutcome &outcome, AimFailure why, std::optional<AimInput> notANumber = std::nullopt)
 {
-    outcome.failed = true;
     outcome.failure = why;
     outcome.notANumber = notANumber;
 }

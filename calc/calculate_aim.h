@@ -33,9 +33,10 @@ struct AimOutcome {
     // (-0.1191447 is shown as -0.119145, which would narrow to -0.11915).
     std::optional<double> lowBeamHeight; // cm, present with lowBeamHeightText
     std::optional<double> lowBeamReach;  // cm, present with a computed lowBeamReachText
-    bool failed = false;                 // a conversion or arithmetic failure ended it
-    std::optional<AimFailure> failure;   // which one; set with failed, never alone
+    std::optional<AimFailure> failure;   // the conversion or arithmetic failure that ended it
     std::optional<AimInput> notANumber;  // the first field text that is no number
+
+    bool failed() const { return failure.has_value(); }
 };
 
 AimOutcome calculateAim(const AimFields &fields);

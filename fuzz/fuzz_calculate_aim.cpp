@@ -1,7 +1,9 @@
 // libFuzzer target for the calculate command: random field texts, method and
 // default locale go into calculateAim, and the outcome is checked against what
 // the window relies on when it applies it, and its numbers against the
-// formulas computed here once more from the converted texts.
+// formulas' steps computed once more from the converted texts, in quadruple
+// precision (tests/aim_oracle.h, which tst_calc checks against the formulas'
+// values).
 //
 // Input format (make_corpus.py writes seeds in it):
 //   byte 0      method: even = StandardSlope, odd = RequiredReach
@@ -14,6 +16,7 @@
 //               Missing texts are empty.
 
 #include "aim_formulas.h"
+#include "aim_oracle.h"
 #include "calculate_aim.h"
 
 #include <QLocale>
@@ -80,7 +83,7 @@ QByteArray shown(const std::optional<QString> &text)
                  what, methodName(fields.method), QLocale().name().toUtf8().constData(),
                  escaped(fields.distanceText).constData(), escaped(fields.heightText).constData(),
                  escaped(fields.reachText).constData(), escaped(outcome.status).constData(),
-                 int(outcome.failed), outcome.failure ? int(*outcome.failure) : -1,
+                 int(outcome.failed()), outcome.failure ? int(*outcome.failure) : -1,
                  shown(outcome.highBeamText).constData(),
                  shown(outcome.lowBeamHeightText).constData(),
                  shown(outcome.lowBeamReachText).constData());
@@ -110,31 +113,37 @@ bool isCleanNumber(const QString &text)
     return back && std::isfinite(*back);
 }
 
-// The formulas once more, from the numbers the texts convert to: each step in
-// long double (the 80-bit extended format), the required reach's product
-// rounded to double before its division, the result rounded to double last.
-std::optional<double> expectedHeight(const AimFields &fields)
+// What the formulas' steps give for the fields, computed once more by
+// tests/aim_oracle.h in quadruple precision, each step rounded there to the
+// extended format bit by bit: from the numbers the texts convert to, nothing
+// when one of them is none.
+struct Stepped {
+    AimValue height;               // the cut-off height on the wall, or its failure
+    std::optional<AimValue> reach; // StandardSlope: the reach, once the height is computed
+
+    // The failure that stopped the steps, if one did.
+    std::optional<AimFailure> failure() const
+    {
+        return height.failure ? height.failure : reach ? reach->failure : std::nullopt;
+    }
+};
+
+std::optional<Stepped> stepped(const AimFields &fields)
 {
     const std::optional<double> h = toNumber(fields.heightText);
     const std::optional<double> d = toNumber(fields.distanceText);
     if (!h || !d)
         return std::nullopt;
-    long double height = *h;
-    if (fields.method == AimMethod::StandardSlope)
-        return double(height - (static_cast<long double>(*d) * 5) / 760);
+    if (fields.method == AimMethod::StandardSlope) {
+        const AimValue height = oracle::steppedHeight(fields.method, *h, *d, 0);
+        if (!height)
+            return Stepped{height, std::nullopt};
+        return Stepped{height, oracle::steppedReach(*h)};
+    }
     const std::optional<double> r = toNumber(fields.reachText);
-    if (!r || *r == 0)
+    if (!r)
         return std::nullopt;
-    const double product = double(static_cast<long double>(*d) * height);
-    return double(height - static_cast<long double>(product) / *r);
-}
-
-std::optional<double> expectedReach(const AimFields &fields)
-{
-    const std::optional<double> h = toNumber(fields.heightText);
-    if (!h)
-        return std::nullopt;
-    return double((static_cast<long double>(*h) * 760) / 5);
+    return Stepped{oracle::steppedHeight(fields.method, *h, *d, *r), std::nullopt};
 }
 
 bool same(double a, double b)
@@ -144,9 +153,6 @@ bool same(double a, double b)
 
 void check(const AimFields &fields, const AimOutcome &outcome)
 {
-    if (outcome.failed != outcome.failure.has_value())
-        broken("failed differs from failure.has_value()", fields, outcome);
-
     // Only a text of length zero is empty; the status line asks for data then.
     const bool missingData = fields.distanceText.isEmpty() || fields.heightText.isEmpty();
     if (missingData != !outcome.status.isEmpty())
@@ -155,7 +161,7 @@ void check(const AimFields &fields, const AimOutcome &outcome)
     if (!outcome.status.isEmpty()) {
         if (outcome.highBeamText || outcome.lowBeamHeightText || outcome.lowBeamReachText)
             broken("a result text is present alongside the status", fields, outcome);
-        if (outcome.failed)
+        if (outcome.failed())
             broken("failed alongside the status", fields, outcome);
         return;
     }
@@ -166,7 +172,7 @@ void check(const AimFields &fields, const AimOutcome &outcome)
     if (*outcome.highBeamText != fields.heightText)
         broken("high-beam text differs from the height as typed", fields, outcome);
 
-    if (outcome.failed) {
+    if (outcome.failed()) {
         if (outcome.lowBeamHeightText || outcome.lowBeamReachText)
             broken("a low-beam text is present after a failure", fields, outcome);
         if (fields.method == AimMethod::StandardSlope &&
@@ -180,6 +186,12 @@ void check(const AimFields &fields, const AimOutcome &outcome)
             broken("notANumber names a field whose text is a number", fields, outcome);
         if (!statusTexts().contains(failureStatus(outcome, fields)))
             broken("no status text for the failure", fields, outcome);
+        // A failure of the arithmetic is the one the steps meet.
+        if (*outcome.failure != AimFailure::NotANumber) {
+            const std::optional<Stepped> steps = stepped(fields);
+            if (!steps || steps->failure() != outcome.failure)
+                broken("the failure differs from the formulas' steps", fields, outcome);
+        }
         return;
     }
 
@@ -196,18 +208,19 @@ void check(const AimFields &fields, const AimOutcome &outcome)
         broken("low-beam reach text differs from the reach as typed", fields, outcome);
     }
 
-    // The values: the formulas computed here, and the texts made from them.
-    const std::optional<double> height = expectedHeight(fields);
-    if (!height || !outcome.lowBeamHeight || !same(*outcome.lowBeamHeight, *height))
-        broken("low-beam height differs from the formula", fields, outcome);
-    if (*outcome.lowBeamHeightText != toText(*height))
-        broken("low-beam height text is not the formula's value as text", fields, outcome);
+    // The values: the formulas' steps, bit for bit, and the texts made from them.
+    const std::optional<Stepped> steps = stepped(fields);
+    if (!steps || steps->failure())
+        broken("the formulas' steps fail where the outcome has results", fields, outcome);
+    if (!outcome.lowBeamHeight || !same(*outcome.lowBeamHeight, steps->height.value))
+        broken("low-beam height differs from the formulas' steps", fields, outcome);
+    if (*outcome.lowBeamHeightText != toText(steps->height.value))
+        broken("low-beam height text is not the steps' value as text", fields, outcome);
     if (fields.method == AimMethod::StandardSlope) {
-        const std::optional<double> reach = expectedReach(fields);
-        if (!reach || !outcome.lowBeamReach || !same(*outcome.lowBeamReach, *reach))
-            broken("low-beam reach differs from the formula", fields, outcome);
-        if (*outcome.lowBeamReachText != toText(*reach))
-            broken("low-beam reach text is not the formula's value as text", fields, outcome);
+        if (!outcome.lowBeamReach || !same(*outcome.lowBeamReach, steps->reach->value))
+            broken("low-beam reach differs from the formulas' steps", fields, outcome);
+        if (*outcome.lowBeamReachText != toText(steps->reach->value))
+            broken("low-beam reach text is not the steps' value as text", fields, outcome);
     } else if (outcome.lowBeamReach) {
         broken("a number beside the reach as typed", fields, outcome);
     }

@@ -1,8 +1,10 @@
 // Tests of the aim calculation: the number conversions, the formulas with
 // their failures, the calculate command, and a randomised comparison of the
-// formulas against a quadruple-precision oracle.
+// formulas against a quadruple-precision oracle (aim_oracle.h): their values
+// within the roundings of their steps, and the steps' double exactly.
 
 #include "aim_formulas.h"
+#include "aim_oracle.h"
 #include "calculate_aim.h"
 
 #include <QLocale>
@@ -527,6 +529,10 @@ void TestCalc::computesFormulas_data()
     QTest::newRow("slope 70 at 1000") << slope << "70"
                                       << "1000"
                                       << "" << 63.421052631578945;
+    // And not D / 760 x 5, which gives -1.9586842105263114.
+    QTest::newRow("slope 80 at 12457.72") << slope << "80"
+                                          << "12457.72"
+                                          << "" << -1.9586842105263116;
     QTest::newRow("slope wall beyond reach") << slope << "70"
                                              << "15200"
                                              << "" << -30.0;
@@ -778,7 +784,7 @@ void TestCalc::calculatesOutcome()
     QTEST(shown(outcome.lowBeamReachText), "lowBeamReach");
     QFETCH(std::optional<AimFailure>, failure);
     QCOMPARE(shown(outcome.failure), shown(failure));
-    QCOMPARE(outcome.failed, failure.has_value());
+    QCOMPARE(outcome.failed(), failure.has_value());
     // A computed text comes with its number; a reach shown as typed without one.
     QCOMPARE(shown(outcome.lowBeamHeight.transform([](double v) { return toText(v); })),
              shown(outcome.lowBeamHeightText));
@@ -828,67 +834,8 @@ void TestCalc::calculatesInLocale()
 namespace
 {
 
-using Quad = __float128;
-
-// The formulas again, computed independently in quadruple precision (113-bit
-// mantissa, 15-bit exponent), with the product rounded to double as the
-// required-reach formula demands.
-AimValue oracleHeight(AimMethod method, double h, double d, double r)
-{
-    Quad result = 0;
-    if (method == AimMethod::StandardSlope) {
-        result = Quad(h) - Quad(d) * 5 / 760;
-    } else {
-        const double product = double(Quad(d) * Quad(h));
-        if (r == 0)
-            return {0, AimFailure::DivisionByZero};
-        if (!std::isfinite(product))
-            return {0, AimFailure::BeyondDoubleRange};
-        result = Quad(h) - Quad(product) / Quad(r);
-    }
-    const double rounded = double(result);
-    if (!std::isfinite(rounded))
-        return {0, AimFailure::BeyondDoubleRange};
-    return {rounded, std::nullopt};
-}
-
-AimValue oracleReach(double h)
-{
-    const double rounded = double(Quad(h) * 760 / 5);
-    if (!std::isfinite(rounded))
-        return {0, AimFailure::BeyondDoubleRange};
-    return {rounded, std::nullopt};
-}
-
-Quad magnitude(Quad x)
-{
-    return x < 0 ? -x : x;
-}
-
-// One unit in the last place of a double, denormals included.
-Quad ulp(double x)
-{
-    const double away = std::nextafter(std::abs(x), std::numeric_limits<double>::infinity());
-    return Quad(away) - Quad(std::abs(x));
-}
-
-// How far the extended-precision formula may stand from the oracle: the final
-// rounding to double, the 64-bit rounding of each intermediate step and, for
-// the required reach, the product rounded to double through 64 bits.
-Quad tolerance(AimMethod method, double h, double d, double r, double expected)
-{
-    const Quad extendedStep = Quad(1) / Quad(1ULL << 62); // 2^-62
-    Quad quotient = 0;
-    Quad quotientError = 0;
-    if (method == AimMethod::StandardSlope) {
-        quotient = magnitude(Quad(d) * 5 / 760);
-    } else {
-        const double product = double(Quad(d) * Quad(h));
-        quotient = magnitude(Quad(product) / Quad(r));
-        quotientError = ulp(product) / magnitude(Quad(r));
-    }
-    return ulp(expected) + quotientError + extendedStep * (quotient + magnitude(Quad(h)));
-}
+using oracle::magnitude;
+using oracle::Quad;
 
 // Doubles from every corner: zeros, small lengths, denormals, the extremes of
 // the exponent range, both signs.
@@ -930,32 +877,49 @@ void TestCalc::agreesWithQuadPrecisionOracle()
         const double d = randomLength(random);
         const double r = randomLength(random);
         const QString hText = exact(h), dText = exact(d), rText = exact(r);
+        // The numbers as the texts read back: the same, but that a negative
+        // zero prints as "0", which the stepped formulas tell apart.
+        const double hRead = *toNumber(hText), dRead = *toNumber(dText), rRead = *toNumber(rText);
 
         for (const AimMethod method : {AimMethod::StandardSlope, AimMethod::RequiredReach}) {
             const AimValue got = lowBeamHeight(method, hText, dText, rText);
-            const AimValue want = oracleHeight(method, h, d, r);
+            const AimValue want = oracle::height(method, h, d, r);
+            const AimValue stepped = oracle::steppedHeight(method, hRead, dRead, rRead);
             const QString where = QStringLiteral("method %1, H %2, D %3, R %4")
                                       .arg(int(method))
                                       .arg(hText, dText, rText);
             QVERIFY2(shown(got.failure) == shown(want.failure),
                      qPrintable(where + ": " + shown(got.failure) + " vs " + shown(want.failure)));
+            QVERIFY2(shown(stepped.failure) == shown(want.failure),
+                     qPrintable(where + ": stepped " + shown(stepped.failure)));
             if (want.failure) {
                 ++failures;
                 continue;
             }
             ++values;
             const Quad off = magnitude(Quad(got.value) - Quad(want.value));
-            QVERIFY2(off <= tolerance(method, h, d, r, want.value),
+            QVERIFY2(off <= oracle::tolerance(method, h, d, r, want.value),
                      qPrintable(where + ": " + exact(got.value) + " vs " + exact(want.value)));
+            // The steps in their order, each rounded as the code's: the same double.
+            QVERIFY2(std::bit_cast<quint64>(got.value) == std::bit_cast<quint64>(stepped.value),
+                     qPrintable(where + ": " + exact(got.value) + " vs stepped " +
+                                exact(stepped.value)));
         }
 
         const AimValue gotReach = lowBeamReach(hText);
-        const AimValue wantReach = oracleReach(h);
+        const AimValue wantReach = oracle::reach(h);
+        const AimValue steppedReach = oracle::steppedReach(hRead);
         QVERIFY2(shown(gotReach.failure) == shown(wantReach.failure), qPrintable(hText));
-        if (!wantReach.failure)
+        QVERIFY2(shown(steppedReach.failure) == shown(wantReach.failure), qPrintable(hText));
+        if (!wantReach.failure) {
             QVERIFY2(magnitude(Quad(gotReach.value) - Quad(wantReach.value)) <=
-                         ulp(wantReach.value) + magnitude(Quad(h) * 152) / Quad(1ULL << 62),
+                         oracle::reachTolerance(h, wantReach.value),
                      qPrintable(hText + ": " + exact(gotReach.value)));
+            QVERIFY2(std::bit_cast<quint64>(gotReach.value) ==
+                         std::bit_cast<quint64>(steppedReach.value),
+                     qPrintable(hText + ": " + exact(gotReach.value) + " vs stepped " +
+                                exact(steppedReach.value)));
+        }
     }
     qInfo("%d random cases: %d heights compared, %d failures matched", cases, values, failures);
 }

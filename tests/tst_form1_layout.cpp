@@ -5,7 +5,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 namespace
 {
@@ -109,10 +112,17 @@ void TestForm1Layout::keepsControlsInsideTheWindow()
         QVERIFY2(row.box.left + row.box.width <= clientWidth, row.name);
         QVERIFY2(row.box.top + row.box.height <= clientHeight, row.name);
     }
-    for (const LineRow &line : lineRows) {
+    // The right edge of a line's stroke: a vertical line's stroke is centred on it.
+    const auto rightEdge = [](const LineRow &line) {
         const int halfWidth = qRound(line.widthPixels * twipsPerPixel / 2);
-        const int right = std::max(line.x1, line.x2) + (line.x1 == line.x2 ? halfWidth : 0);
-        QVERIFY2(right <= 7155 && right < clientWidth, line.name);
+        return std::max(line.x1, line.x2) + (line.x1 == line.x2 ? halfWidth : 0);
+    };
+    const auto wall = std::ranges::find(lineRows, std::string_view("Line2"), &LineRow::name);
+    QVERIFY(wall != std::end(lineRows));
+    const int wallRight = rightEdge(*wall);
+    for (const LineRow &line : lineRows) {
+        const int right = rightEdge(line);
+        QVERIFY2(right <= wallRight && right < clientWidth, line.name);
     }
 }
 

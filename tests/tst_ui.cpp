@@ -1156,10 +1156,12 @@ void TestUi::exposesWindowAndOptionGroup()
     QCOMPARE(group->parent()->object(), form.get());
 
     const double scale = form->pixelsPerTwip();
-    for (const auto &[option, top] : {std::pair{first, 0}, std::pair{second, 240}}) {
+    for (const auto &[option, row] :
+         {std::pair{first, &controlRow("Option1")}, std::pair{second, &controlRow("Option2")}}) {
         const QRect box(option->mapTo(form.get(), QPoint()), option->size());
-        QCOMPARE(box, QRect(qRound(4560 * scale), qRound(top * scale), qRound(2175 * scale),
-                            qRound(255 * scale)));
+        const TwipBox &design = row->box;
+        QCOMPARE(box, QRect(qRound(design.left * scale), qRound(design.top * scale),
+                            qRound(design.width * scale), qRound(design.height * scale)));
     }
 }
 
