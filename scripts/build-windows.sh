@@ -310,6 +310,9 @@ installer_built=$build/unchecked-$package-setup.exe
 cmake --preset windows-host-tools >/dev/null
 cmake --build --preset windows-host-tools
 cmake --preset windows "-DCMAKE_PREFIX_PATH=$qt_prefix" "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake" >/dev/null
+# The window's tests (tests/CMakeLists.txt), on two offscreen screens under Wine.
+window_tests=(tst_form1 tst_result_label tst_accessibility)
+unit_tests=(tst_calc tst_form1_layout "${window_tests[@]}")
 cmake --build --preset windows
 
 # Copies into folder $1 the DLLs that the programs and DLLs $2... import and
@@ -513,20 +516,20 @@ new_wine_prefix "$build/wine-tests"
 tests=$build/tests-under-wine
 rm -rf "$tests"
 cp -r "$stage" "$tests"
-cp "$build/tst_calc.exe" "$build/tst_form1_layout.exe" "$build/tst_ui.exe" "$tests/"
+for test in "${unit_tests[@]}"; do cp "$build/$test.exe" "$tests/"; done
 cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$tests/platforms/"
 copy_imported_dlls "$tests" "$tests"/tst_*.exe "$tests/platforms/qoffscreen.dll"
 mkdir -p "$tests/fonts"
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$tests/fonts/"
 fontdir=$(winepath -w "$tests/fonts")
-# tst_ui on the two offscreen screens it has on Linux (tests/CMakeLists.txt),
-# its configuration beside it: a path with a drive letter would split the
-# platform's options at its colon.
+# The window's tests on the two offscreen screens they have on Linux
+# (tests/CMakeLists.txt), the configuration beside them: a path with a drive
+# letter would split the platform's options at its colon.
 cp tests/offscreen-two-screens.json "$tests/"
 failed=()
-for test in tst_calc tst_form1_layout tst_ui; do
+for test in "${unit_tests[@]}"; do
     platform=offscreen
-    [ "$test" = tst_ui ] && platform=offscreen:configfile=offscreen-two-screens.json
+    [[ " ${window_tests[*]} " == *" $test "* ]] && platform=offscreen:configfile=offscreen-two-screens.json
     log=$build/$test-wine.txt
     rm -f "$log"
     status=0

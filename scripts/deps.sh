@@ -57,8 +57,10 @@ apt_update() {
 }
 
 # What building the program needs, and a font for its Chinese captions.
-# Qt's private headers are for tst_ui, which plays the window system through
-# them; the project is configured with its tests, so every build needs them.
+# Qt's private headers are for tst_form1, which plays the window system
+# through them, and tst_accessibility, which makes the platform's accessibility
+# active through them; the project is configured with its tests, so every
+# build needs them.
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev fonts-wqy-microhei qt6-translations-l10n)
 
 # What CPack needs to build the Debian package (scripts/package.sh):
