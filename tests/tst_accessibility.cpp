@@ -136,6 +136,7 @@ private slots:
     void boxesResultCharactersAsDrawn();
 
     void sendsEventsOfPressedResults();
+    void tellsEachResultChangeOnce();
     void sendsEventsOfFailedPress_data();
     void sendsEventsOfFailedPress();
     void sendsEventsOfMethodSwitch_data();
@@ -636,7 +637,10 @@ void TestAccessibility::readsLabelsAsText()
     press(); // the status line says the fields are empty
     auto *label = control<QLabel>(qPrintable(name));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
-    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    // The status line is a status bar, which a screen reader's status-bar
+    // command finds again.
+    QCOMPARE(accessible->role(), label == control<QLabel>("Label11") ? QAccessible::StatusBar
+                                                                     : QAccessible::StaticText);
     QCOMPARE(accessible->text(QAccessible::Name), text);
     QAccessibleTextInterface *readable = accessible->textInterface();
     QVERIFY(readable);
@@ -840,15 +844,52 @@ void TestAccessibility::sendsEventsOfPressedResults()
                                    "近光实际照射距离 12160 厘米"));
 }
 
+// A press tells each result whose text changed once, whatever Qt's text
+// document of the selectable label does as the label is drawn, and tells
+// nothing of a result that did not change.
+void TestAccessibility::tellsEachResultChangeOnce()
+{
+    const RecordedEvents recording;
+    QVERIFY2(recording.active(), "no accessibility of the platform to make active");
+    type("Text1", "1000");
+    type("Text2", "80");
+    for (const bool changed : {true, false}) {
+        forgetEvents();
+        press();
+        form->repaint();
+        QCoreApplication::processEvents();
+        for (const char *name : {"Label5", "Label6", "Label17"}) {
+            const QObject *result = control<ResultLabel>(name);
+            int textChanges = 0, nameChanges = 0;
+            for (const QAccessibleEvent *event : QTestAccessibility::events())
+                if (event->object() == result) {
+                    const QAccessible::Event type = event->type();
+                    textChanges += type == QAccessible::TextUpdated ||
+                                   type == QAccessible::TextInserted ||
+                                   type == QAccessible::TextRemoved;
+                    nameChanges += type == QAccessible::NameChanged;
+                }
+            QVERIFY2(textChanges == int(changed) && nameChanges == int(changed),
+                     missing(QStringLiteral("%1: %2 text changes and %3 name changes, for a "
+                                            "result that %4")
+                                 .arg(QLatin1StringView(name))
+                                 .arg(textChanges)
+                                 .arg(nameChanges)
+                                 .arg(changed ? "changed" : "did not change")));
+        }
+    }
+}
+
 void TestAccessibility::sendsEventsOfFailedPress_data()
 {
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("namesHeight"); // the status names the height's field
 
     QTest::newRow("height empty") << ""
-                                  << "请输入数据";
+                                  << "请输入数据" << false;
     QTest::newRow("height not a number") << "abc"
-                                         << "离地高度无效";
+                                         << "离地高度无效" << true;
 }
 
 // A press that fails tells the status line's new name, which is its text, and
@@ -870,6 +911,21 @@ void TestAccessibility::sendsEventsOfFailedPress()
              missing(QStringLiteral("the status line's name changed")));
     QCOMPARE(QAccessible::queryAccessibleInterface(statusLine)->text(QAccessible::Name), status);
     verifyAnnounced(status);
+
+    // The field the status names carries it as its description until its
+    // text changes; the others keep their unit.
+    QFETCH(bool, namesHeight);
+    const QString unit = QStringLiteral("单位：厘米");
+    const auto description = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(control<QLineEdit>(name))
+            ->text(QAccessible::Description);
+    };
+    QCOMPARE(description("Text2"), namesHeight ? status : unit);
+    QCOMPARE(description("Text1"), unit);
+    QCOMPARE(recorded(QAccessibleEvent(field("Text2"), QAccessible::DescriptionChanged)),
+             namesHeight);
+    field("Text2")->setText(QStringLiteral("80"));
+    QCOMPARE(description("Text2"), unit);
 }
 
 void TestAccessibility::sendsEventsOfMethodSwitch_data()

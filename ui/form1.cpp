@@ -37,6 +37,21 @@ namespace
 // digit warning: Backspace, Enter and Escape.
 constexpr char16_t warnedEditingKeys[] = {u'\b', u'\r', u'\x1b'};
 
+// The field a failed press is about: the one whose text is no number, or the
+// required reach of zero. The number fields stand in the order of AimInput.
+std::optional<AimInput> failedInput(const AimOutcome &outcome)
+{
+    if (outcome.notANumber)
+        return outcome.notANumber;
+    if (outcome.failure == AimFailure::DivisionByZero)
+        return AimInput::Reach;
+    return std::nullopt;
+}
+static_assert(std::size(fieldRows) == 3 &&
+              fieldRows[int(AimInput::Distance)].value == &controlRow("Text1") &&
+              fieldRows[int(AimInput::Height)].value == &controlRow("Text2") &&
+              fieldRows[int(AimInput::Reach)].value == &controlRow("Text3"));
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
@@ -54,7 +69,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
     Picture1 = place<QLabel>(controlRow("Picture1"));
     Label2 = place<CaptionLabel>(controlRow("Label2"));
-    Text2 = place<QLineEdit>(controlRow("Text2"));
+    Text2 = place<NumberField>(controlRow("Text2"));
     Label9 = place<CaptionLabel>(controlRow("Label9"));
     methods = new OptionGroup(this);
     methods->setObjectName(QStringLiteral("methods"));
@@ -62,12 +77,12 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     Option1 = place<QRadioButton>(controlRow("Option1"), methods);
     Option2 = place<QRadioButton>(controlRow("Option2"), methods);
     Label19 = place<CaptionLabel>(controlRow("Label19"));
-    Text3 = place<QLineEdit>(controlRow("Text3"));
+    Text3 = place<NumberField>(controlRow("Text3"));
     Label15 = place<CaptionLabel>(controlRow("Label15"));
-    Label11 = place<CaptionLabel>(controlRow("Label11"));
+    Label11 = place<StatusLine>(controlRow("Label11"));
     Command1 = place<QPushButton>(controlRow("Command1"));
     Label1 = place<CaptionLabel>(controlRow("Label1"));
-    Text1 = place<QLineEdit>(controlRow("Text1"));
+    Text1 = place<NumberField>(controlRow("Text1"));
     Label7 = place<CaptionLabel>(controlRow("Label7"));
     Label4 = place<CaptionLabel>(controlRow("Label4"));
     Label6 = place<ResultLabel>(controlRow("Label6"));
@@ -125,13 +140,13 @@ template <typename T> T *Form1::place(const ControlRow &row, QWidget *parent)
 {
     auto *control = new T(parent ? parent : this);
     control->setObjectName(QLatin1StringView(row.name));
-    if constexpr (std::is_same_v<T, QLineEdit>) {
+    if constexpr (std::is_base_of_v<QLineEdit, T>) {
         // No length limit: QLineEdit stops at 32767 characters otherwise.
         control->setMaxLength(std::numeric_limits<int>::max());
     } else if constexpr (!std::is_same_v<T, ResultLabel>) { // a result starts empty
         control->setText(QString::fromUtf8(row.text));
     }
-    if constexpr (std::is_same_v<T, CaptionLabel>)
+    if constexpr (std::is_base_of_v<CaptionLabel, T>)
         control->setWordWrap(row.flags & Wraps);
     if (row.flags & RedText) {
         QPalette palette = control->palette();
@@ -295,6 +310,11 @@ void Form1::onCommand1Clicked()
     const AimFields fields{Text1->text(), Text2->text(), Text3->text(), method};
     const AimOutcome outcome = calculateAim(fields);
     Label11->setText(outcome.failure ? failureStatus(outcome, fields) : outcome.status);
+    // The field the failure is about carries it; the others carry none.
+    const std::optional<AimInput> failedOn = failedInput(outcome);
+    for (std::size_t i = 0; i < std::size(fieldRows); ++i)
+        static_cast<NumberField *>(control(*fieldRows[i].value))
+            ->setFailure(failedOn && std::size_t(*failedOn) == i ? Label11->text() : QString());
     // A computed result may be shown in fewer digits, rounded from its exact
     // number; a text as typed is shown as typed.
     if (outcome.highBeamText)

@@ -14,12 +14,14 @@
 class Announcer;
 class CaptionLabel;
 class KeyProbe;
+class NumberField;
 class OptionGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ResultLabel;
+class StatusLine;
 struct ControlRow;
 
 class Form1 : public QWidget
@@ -66,18 +68,18 @@ private:
 
     QLabel *Picture1;
     CaptionLabel *Label2;
-    QLineEdit *Text2;
+    NumberField *Text2;
     CaptionLabel *Label9;
     OptionGroup *methods; // Option1 and Option2, one group to screen readers
     QRadioButton *Option1;
     QRadioButton *Option2;
     CaptionLabel *Label19;
-    QLineEdit *Text3;
+    NumberField *Text3;
     CaptionLabel *Label15;
-    CaptionLabel *Label11;
+    StatusLine *Label11;
     QPushButton *Command1;
     CaptionLabel *Label1;
-    QLineEdit *Text1;
+    NumberField *Text1;
     CaptionLabel *Label7;
     CaptionLabel *Label4;
     ResultLabel *Label6;

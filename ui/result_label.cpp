@@ -222,11 +222,27 @@ void ResultLabel::applyDirection()
     auto *document = findChild<QTextDocument *>();
     if (!document)
         return;
+    quieten(document);
     QTextOption option = document->defaultTextOption();
     if (option.textDirection() == direction)
         return;
     option.setTextDirection(direction);
     document->setDefaultTextOption(option);
+}
+
+// The text document tells screen readers of each of its edits itself, as a
+// removal and an insertion with spaces for the old text, and the label fills
+// it anew when it is next drawn after a new text, in two edits: a new value
+// would reach them three times. The label tells them once, with the old and
+// the new text (tellValueChange), so the document's edits reach no one: in
+// Qt 6.4.2's source its change signal feeds nothing else of the label's text
+// control. The label makes its document with its first text, and keeps it.
+void ResultLabel::quieten(QTextDocument *document)
+{
+    if (document == quietened)
+        return;
+    disconnect(document, &QTextDocument::contentsChange, document->parent(), nullptr);
+    quietened = document;
 }
 
 void ResultLabel::resizeEvent(QResizeEvent *event)

@@ -10,8 +10,11 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 
 #include <optional>
+
+class QTextDocument;
 
 class ResultLabel : public QLabel
 {
@@ -53,9 +56,11 @@ private:
     void refit();
     void applyDirection();
     void tellValueChange(const QString &spokenBefore);
+    void quieten(QTextDocument *document);
 
     QString whole;
     QString shown;
     std::optional<double> value; // present for a computed number
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QPointer<QTextDocument> quietened; // the document whose edits reach no screen reader
 };

@@ -26,6 +26,8 @@ QAccessibleInterface *accessibleControl(const QString &, QObject *object)
         return new QAccessibleWidget(group, QAccessible::Grouping);
     if (auto *result = qobject_cast<ResultLabel *>(object))
         return accessibleResultLabel(result);
+    if (auto *status = qobject_cast<StatusLine *>(object))
+        return accessibleLabel(status, QAccessible::StatusBar);
     // The window's own labels are read as text, as its results are, so that
     // say-all reads each caption and unit with its value.
     if (auto *label = qobject_cast<CaptionLabel *>(object))

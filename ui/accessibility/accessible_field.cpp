@@ -1,6 +1,7 @@
 #include "accessible_field.h"
 
 #include "accessible_text.h"
+#include "window_controls.h"
 
 #include <QLineEdit>
 
@@ -39,6 +40,16 @@ public:
         state.editable = !field->isReadOnly();
         state.selectableText = true;
         return state;
+    }
+
+    // After a press that failed on the field's text, the description is what
+    // the status line said of it.
+    QString text(QAccessible::Text type) const override
+    {
+        const auto *number = qobject_cast<const NumberField *>(field);
+        if (type == QAccessible::Description && number && !number->failure().isEmpty())
+            return number->failure();
+        return AccessibleText::text(type);
     }
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override

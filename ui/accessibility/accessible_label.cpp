@@ -15,8 +15,8 @@ namespace
 class LabelAccessible : public AccessibleText
 {
 public:
-    explicit LabelAccessible(QLabel *shown)
-        : AccessibleText(shown, QAccessible::StaticText), label(shown)
+    LabelAccessible(QLabel *shown, QAccessible::Role role)
+        : AccessibleText(shown, role), label(shown)
     {
     }
 
@@ -149,7 +149,7 @@ private:
 
 } // namespace
 
-QAccessibleInterface *accessibleLabel(QLabel *label)
+QAccessibleInterface *accessibleLabel(QLabel *label, QAccessible::Role role)
 {
-    return new LabelAccessible(label);
+    return new LabelAccessible(label, role);
 }

@@ -9,9 +9,11 @@
 // lines; the name is the label's text, as Qt's own interface gives it, and a
 // caption still labels its result.
 
-class QAccessibleInterface;
 class QLabel;
 
+#include <QAccessible>
+
 // For the window's accessibility factory: the interface of a label that shows
-// a plain text.
-QAccessibleInterface *accessibleLabel(QLabel *label);
+// a plain text, in the role it has for screen readers.
+QAccessibleInterface *accessibleLabel(QLabel *label,
+                                      QAccessible::Role role = QAccessible::StaticText);

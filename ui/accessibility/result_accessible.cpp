@@ -3,6 +3,8 @@
 #include "accessible_text.h"
 #include "result_label.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -23,6 +25,28 @@ protected:
         return {label->shownText(), label->font(), label->shownDirection()};
     }
     QPointF lineOrigin() const override { return label->contentsRect().topLeft(); }
+
+    // The label's mouse selection, in the offsets of the text read. The label
+    // shows the read text's first characters, then perhaps a number's rounded
+    // end or "…": a selection within the characters both share keeps its
+    // offsets, and one that reaches the shown text's end reaches the read
+    // text's end, since those last shown characters stand for the rest.
+    int selectionCount() const override { return label->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !label->hasSelectedText())
+            return;
+        const QString &shown = label->shownText();
+        const QString read = label->spokenText();
+        qsizetype shared = 0;
+        while (shared < shown.size() && shared < read.size() && shown.at(shared) == read.at(shared))
+            ++shared;
+        const qsizetype start = label->selectionStart();
+        const qsizetype end = start + label->selectedText().size();
+        *startOffset = int(std::min(start, shared));
+        *endOffset = int(end >= shown.size() ? read.size() : std::min(end, shared));
+    }
 
 private:
     ResultLabel *label;
