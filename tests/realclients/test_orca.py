@@ -395,9 +395,9 @@ def drive(velarin, distance, orca):
     keys("Tab", "Tab")
     orca.step(FAILED_PRESS)
     keys("Return")
-    check(wait_for("the status", lambda: find(velarin.window, pyatspi.ROLE_LABEL, "离地高度无效"),
+    check(wait_for("the status", lambda: find(velarin.window, pyatspi.ROLE_STATUS_BAR, "离地高度无效"),
                    seconds=10),
-          "the failed press shows 离地高度无效 in the status line")
+          "the failed press shows 离地高度无效 in the status line, a status bar")
     pump(2)  # time for Orca to speak the announcement
 
     text = None
