@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -87,6 +88,8 @@ private slots:
     void survivesHostileInput_data();
     void survivesHostileInput();
     void survivesThousandPresses();
+    void keepsLongTextsCaretSteady_data();
+    void keepsLongTextsCaretSteady();
 
     void fitsCaptionsAtFontSize_data();
     void fitsCaptionsAtFontSize();
@@ -879,6 +882,41 @@ void TestForm1::speaksQtTextsInChinese()
     QVERIFY2(all.contains(QStringLiteral("粘贴")) && all.contains(QStringLiteral("全选")),
              qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("Paste")), qPrintable(all));
+}
+
+void TestForm1::keepsLongTextsCaretSteady_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("steady");
+
+    QTest::newRow("as long as blinks") << qsizetype(10000) << false;
+    QTest::newRow("one character longer") << qsizetype(10001) << true;
+    QTest::newRow("ten million characters") << qsizetype(10000000) << true;
+}
+
+// A field laid out anew at each blink of its caret would keep the idle window
+// busy with a long text: the caret stands still while such a field has the
+// focus, and blinks again once the focus or the text is elsewhere.
+void TestForm1::keepsLongTextsCaretSteady()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, steady);
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    QVERIFY(flashTime > 0);
+    QLineEdit *distance = field("Text1");
+    distance->setText(QString(length, QChar(u'1')));
+    distance->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), steady ? 0 : flashTime);
+    field("Text2")->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+    distance->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), steady ? 0 : flashTime);
+    distance->setText(QStringLiteral("1520"));
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+    distance->setText(QString(length, QChar(u'1')));
+    form.reset(); // a window closed with the caret still keeps no flash time of its own
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
 }
 
 void TestForm1::survivesHostileInput_data()
