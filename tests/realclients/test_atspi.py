@@ -12,7 +12,10 @@ its caption and its unit. A hostile sweep then asks a field of 5,000
 characters, one of a million, a result, a caption and the notice for
 everything at the ends of the int range and out of order, and edits a field
 outside its text, each call within two seconds and the window still
-answering after it. Then the program once more in a German locale: the
+answering after it. A press that changes one result tells that result once
+and the others nothing; after a press that fails on the height the status
+line is a status bar saying so, and the height's field is described by it
+until its text changes. Then the program once more in a German locale: the
 numbers in the user's conventions, and Qt's own texts in Chinese in the digit
 check's box.
 
@@ -238,6 +241,53 @@ def press(button, expected):
     check(shown == [expected], f"the press announces {expected!r} (shown: {shown})")
 
 
+def counts_changes_of_a_press(window, button, results):
+    """One press after 12178.77 cm, now at 1520 cm: the low beam's result
+    changes and is told once (one deletion, one insertion, one name change);
+    the two results that stay the same tell nothing."""
+    events = []
+
+    def on_event(event):
+        if event.source in results.values():
+            events.append((caption_of(event.source), event.type))
+
+    kinds = ("object:text-changed:insert", "object:text-changed:delete",
+             "object:property-change:accessible-name")
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    button.queryAction().doAction(0)
+    wait_for("the low beam's new value", lambda: text_of(results["近光应调离地高度"]) == "70",
+             seconds=5)
+    pump(1)  # any later change, as the labels are drawn, would come now
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(on_event, kind)
+    for caption in results:
+        got = sorted(kind for source, kind in events if source == caption)
+        expected = sorted(kinds) if caption == "近光应调离地高度" else []
+        check(got == expected, f"one press tells {caption} "
+              f"{'once' if expected else 'nothing'} (got {got})")
+
+
+def finds_status_and_failed_field(window, height, button):
+    """After a press that fails on the height, the status line is a status bar
+    that says so, and the height's field has that as its description until
+    its text changes."""
+    height.queryEditableText().setTextContents("80cm")
+    button.queryAction().doAction(0)
+    status = wait_for("the status bar", lambda: find(window, pyatspi.ROLE_STATUS_BAR, "离地高度无效"),
+                      seconds=5)
+    check(status is not None and text_of(status) == "离地高度无效",
+          "the status line is a status bar that reads 离地高度无效")
+    check(height.description == "离地高度无效",
+          f"车灯离地高度 is described by the status after the failed press (got {height.description!r})")
+    height.queryEditableText().setTextContents("80")
+    check(wait_for("the height's unit again", lambda: height.description == "单位：厘米", seconds=5),
+          f"车灯离地高度 is described by its unit once its text changed (got {height.description!r})")
+    button.queryAction().doAction(0)
+    wait_for("the status to go", lambda: not find(window, pyatspi.ROLE_STATUS_BAR, "离地高度无效"),
+             seconds=5)
+
+
 def check_roles_and_states(window):
     """The window is a frame (Orca reviews no other top level), each number
     field is editable, and the options are the two members of a named group."""
@@ -407,6 +457,8 @@ def main():
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
     pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
     pyatspi.Registry.deregisterEventListener(on_text_inserted, "object:text-changed:insert")
+    counts_changes_of_a_press(window, button, results)
+    finds_status_and_failed_field(window, height, button)
 
     # The required-reach method chosen through its radio button's action (as a
     # client without a mouse or keyboard does) shows the field it needs.
