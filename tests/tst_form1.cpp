@@ -10,6 +10,7 @@
 #include "form1_layout.h"
 #include "result_label.h"
 #include "velarin_version.h"
+#include "window_words.h"
 #include "window_test_support.h"
 
 #include <QAccessible>
@@ -535,11 +536,15 @@ void TestForm1::checksDigitKeys()
             QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key(key), character, mods);
         QCOMPARE(watcher.seen.size(), boxes);
         for (const MessageBoxWatcher::Seen &box : watcher.seen) {
-            QCOMPARE(box.text, QStringLiteral("请输入有效数值"));
-            QCOMPARE(box.title, QStringLiteral("错误"));
+            QCOMPARE(box.text, word(words::boxText));
+            QCOMPARE(box.title, word(words::boxTitle));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, 1);
-            QCOMPARE(box.described, QStringLiteral("请输入有效数值"));
+            // Described by its sentence beside Orca 48 alone (Qt 6.8): Orca 43
+            // speaks the sentence's label, and would speak a description again.
+            QCOMPARE(box.described, QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                                        ? word(words::boxText)
+                                        : QString());
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);

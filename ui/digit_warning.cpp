@@ -11,9 +11,13 @@ DigitWarning::DigitWarning(QWidget *window)
           QMessageBox::NoIcon, word(words::boxTitle), word(words::boxText), QMessageBox::Ok, window,
           Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    // Orca speaks an alert's description, but not a label in it shorter than
-    // three words, as every Chinese sentence is.
+    // Screen readers hear the sentence once. Orca 48, which Debian gives with
+    // Qt 6.8, speaks an alert's description but not a label in it shorter
+    // than three words, as every Chinese sentence is; Orca 43, given with
+    // Qt 6.4, speaks the label, and would speak a description after it again.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     setAccessibleDescription(text());
+#endif
 }
 
 void DigitWarning::warn()

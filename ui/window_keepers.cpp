@@ -51,8 +51,7 @@ bool BoxKeeper::eventFilter(QObject *watched, QEvent *event)
         bringBack();
     if (watched == window && event->type() == QEvent::WindowStateChange && window->isMinimized() &&
         box->isVisible())
-        QMetaObject::invokeMethod(
-            window, [this] { window->showNormal(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(window, &QWidget::showNormal, Qt::QueuedConnection);
     return false;
 }
 

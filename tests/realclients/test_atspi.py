@@ -42,6 +42,7 @@ from velarin_session import (
     find,
     finish,
     pump,
+    qt_version,
     text_of,
     wait_for,
     x_window,
@@ -624,11 +625,15 @@ def in_german(program):
         if not check(box and ok, "the digit check's box has Qt's button 确定"):
             if boxes:
                 dump(boxes[0])
-        # Orca speaks an alert's description, not a label of fewer than three words.
+        # Orca 48 (with Qt 6.8) speaks an alert's description, not a label of
+        # fewer than three words; Orca 43 (with Qt 6.4) speaks the label, and
+        # would speak a description again.
+        described = BOX_TEXT if qt_version() >= (6, 8) else ""
         check(
             boxes
-            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, BOX_TEXT),
-            f"the box is an alert described {BOX_TEXT} "
+            and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, described)
+            and find(boxes[0], pyatspi.ROLE_LABEL, BOX_TEXT),
+            f"the box is an alert saying {BOX_TEXT}, described {described!r} "
             f"(got {boxes and (boxes[0].getRoleName(), boxes[0].description)})",
         )
         if box:

@@ -4,7 +4,9 @@ started after the window as a user who starts Orca later does: 1520 typed into
 line (Up, Down), the focus moved away and back, the field's line in flat
 review, the box a typed "a" raises, the options' group, a press on 计算结果,
 the results in flat review, in say-all and in flat review's say-all, and
-where-am-I on a result. Orca must speak each number whole, the box's reason,
+where-am-I on a result, then a failed press, Orca's status-bar command and
+Shift+Tab into the failed field. Orca must speak each number whole, the box's
+reason once, the status in the status-bar command and with the failed field,
 the group's name and each option's place in it, each result's caption, value
 and unit in flat review, in flat review's say-all, in say-all (Orca 48) and
 in where-am-I, and the window must still answer afterwards. What Orca spoke
@@ -236,8 +238,15 @@ def main():
     check("计算结果 车子离墙距离 1520 CM" in by_step.get(REVIEW_FIELD, []),
           f"flat review speaks the line '计算结果 车子离墙距离 1520 CM' "
           f"(got {by_step.get(REVIEW_FIELD)})")
-    check(BOX_TEXT in heard.get(BOX, ""),
-          f"the box after 'a' speaks its reason {BOX_TEXT} (got {by_step.get(BOX)})")
+    check(heard.get(BOX, "").count(BOX_TEXT) == 1,
+          f"the box after 'a' speaks its reason {BOX_TEXT} once (got {by_step.get(BOX)})")
+    # The status bar command reads the status line; the field the press failed
+    # on is described by the status.
+    check("离地高度无效" in heard.get(STATUS_BAR, ""),
+          f"Orca's status-bar command reads 离地高度无效 (got {by_step.get(STATUS_BAR)})")
+    check("车灯离地高度" in heard.get(FAILED_FIELD, "") and "离地高度无效" in heard.get(FAILED_FIELD, ""),
+          f"Shift+Tab into 车灯离地高度 after the failed press speaks its status 离地高度无效 "
+          f"(got {by_step.get(FAILED_FIELD)})")
     check("计算方法" in heard.get(OPTIONS, "") and "1 of 2" in heard.get(OPTIONS, ""),
           f"Tab to the options speaks their group 计算方法 and '1 of 2' "
           f"(got {by_step.get(OPTIONS)})")
@@ -303,6 +312,8 @@ SAY_ALL = "say-all"
 FLAT_REVIEW_SAY_ALL = "flat review's say-all"
 WHERE_AM_I = "where-am-I on a result"
 FAILED_PRESS = "Return on 计算结果 with 80cm in 车灯离地高度"
+STATUS_BAR = "Orca's status-bar command after the failed press"
+FAILED_FIELD = "Shift+Tab into 车灯离地高度 after the failed press"
 BEFORE_PRESS = ("start", "typing 1520", REVIEW_FIELD, "moving through 1520", "typing 80", OPTIONS)
 
 # Each result's line as flat review speaks it: caption, value, unit.
@@ -399,6 +410,14 @@ def drive(velarin, distance, orca):
                    seconds=10),
           "the failed press shows 离地高度无效 in the status line, a status bar")
     pump(2)  # time for Orca to speak the announcement
+    # Orca's status-bar command (the Orca key with KP_Enter, twice) reads the
+    # status line again; Shift+Tab into the field the press failed on.
+    orca.step(STATUS_BAR)
+    xdotool("key", "--delay", "150", "Insert+KP_Enter", "Insert+KP_Enter")
+    pump(3)
+    orca.step(FAILED_FIELD)
+    keys("shift+Tab")
+    pump(3)
 
     text = None
     try:

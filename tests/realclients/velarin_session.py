@@ -31,6 +31,15 @@ def window_word(name):
     return found.group(1)
 
 
+def qt_version():
+    """The version of the system's Qt that the program runs on, as a tuple."""
+    found = subprocess.run(["dpkg-query", "-W", "-f", "${Version}\n", "libqt6core6*"],
+                           capture_output=True, text=True).stdout
+    versions = [line for line in found.splitlines() if line]
+    return tuple(int(part) for part in re.match(r"(\d+)\.(\d+)", versions[0]).groups()) \
+        if versions else (0, 0)
+
+
 # The digit check's box: its title and its one sentence.
 BOX_TITLE = window_word("boxTitle")
 BOX_TEXT = window_word("boxText")
