@@ -10,8 +10,8 @@
 #include "form1_layout.h"
 #include "result_label.h"
 #include "velarin_version.h"
-#include "window_words.h"
 #include "window_test_support.h"
+#include "window_words.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -542,9 +542,12 @@ void TestForm1::checksDigitKeys()
             QCOMPARE(box.buttons, 1);
             // Described by its sentence beside Orca 48 alone (Qt 6.8): Orca 43
             // speaks the sentence's label, and would speak a description again.
-            QCOMPARE(box.described, QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-                                        ? word(words::boxText)
-                                        : QString());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            const QString described = word(words::boxText);
+#else
+            const QString described;
+#endif
+            QCOMPARE(box.described, described);
             QCOMPARE(box.fieldText, before); // the warning comes before the key
         }
         QCOMPARE(edit->text(), after);
