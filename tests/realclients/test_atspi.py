@@ -15,7 +15,8 @@ outside its text, each call within two seconds and the window still
 answering after it. A press that changes one result tells that result once
 and the others nothing; after a press that fails on the height the status
 line is a status bar saying so, and the height's field is described by it
-until its text changes. Then the program once more in a German locale: the
+until its text changes. A result reports what is highlighted in it, a double
+click's whole or a drag's part, as its one selection. Then the program once more in a German locale: the
 numbers in the user's conventions, and Qt's own texts in Chinese in the digit
 check's box.
 
@@ -380,6 +381,30 @@ def copies_highlighted(velarin, distance, result):
     selected = distance.queryText().getNSelections()
     check(selected == 0, f"the field's selection went when the result was selected ({selected})")
     check(result.getState().contains(pyatspi.STATE_FOCUSED), "the result took the focus")
+    text = result.queryText()
+    whole = (text.getNSelections(), text.getNSelections() and tuple(text.getSelection(0)))
+    check(whole == (1, (0, len(text_of(result)))),
+          f"the result reports its highlighted whole as its one selection (got {whole})")
+
+
+def reports_dragged_selection(velarin, result):
+    """A drag over the first four digits of 12160 highlights 1216: the result
+    reports that selection, and Ctrl+C copies the same characters."""
+    velarin.activate()
+    text = result.queryText()
+    first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    fourth = text.getCharacterExtents(3, pyatspi.DESKTOP_COORDS)
+    middle = first[1] + first[3] // 2
+    xdotool("mousemove", str(first[0] + 1), str(middle), "mousedown", "1")
+    xdotool("mousemove", str(fourth[0] + fourth[2] // 2 + 1), str(middle))
+    xdotool("mousemove", str(fourth[0] + fourth[2] - 1), str(middle), "mouseup", "1")
+    pump(0.5)
+    xdotool("key", "ctrl+c")
+    pump(0.5)
+    got = (text.getNSelections(), text.getNSelections() and tuple(text.getSelection(0)))
+    check(got == (1, (0, 4)) and clipboard() == text_of(result)[:4],
+          f"a drag over 1216 of {text_of(result)!r} reports the selection (0, 4) and copies it "
+          f"(got {got}, clipboard {clipboard()!r})")
 
 
 def main():
@@ -441,6 +466,7 @@ def main():
     reads_labels_as_text(window, results.values())
 
     copies_highlighted(velarin, distance, results["近光应调离地高度"])
+    reports_dragged_selection(velarin, results["近光实际照射距离"])
 
     # A result rounded in its label: the text change carries the whole value
     # (the label's own text control tells only the rounded text it shows).
