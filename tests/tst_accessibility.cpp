@@ -12,8 +12,10 @@
 #include "window_test_support.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +139,8 @@ private slots:
 
     void sendsEventsOfPressedResults();
     void tellsEachResultChangeOnce();
+    void reportsResultSelection_data();
+    void reportsResultSelection();
     void sendsEventsOfFailedPress_data();
     void sendsEventsOfFailedPress();
     void sendsEventsOfMethodSwitch_data();
@@ -878,6 +882,74 @@ void TestAccessibility::tellsEachResultChangeOnce()
                                  .arg(changed ? "changed" : "did not change")));
         }
     }
+}
+
+void TestAccessibility::reportsResultSelection_data()
+{
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("from");     // the first character dragged over
+    QTest::addColumn<int>("to");       // the character the drag ends before; -1 the end
+    QTest::addColumn<int>("readFrom"); // the selection in the offsets read
+    QTest::addColumn<int>("readTo");
+
+    QTest::newRow("the start of a whole result") << "1520"
+                                                 << "Label17" << 0 << 4 << 0 << 4;
+    QTest::newRow("the middle of a whole result") << "1520"
+                                                  << "Label17" << 1 << 3 << 1 << 3;
+    QTest::newRow("a whole result") << "1520"
+                                    << "Label17" << 0 << -1 << 0 << 5;
+    // -0.123487 shown in fewer digits: the shown end stands for the rest.
+    QTest::newRow("the start of a rounded result") << "12178.77"
+                                                   << "Label6" << 0 << 4 << 0 << 4;
+    QTest::newRow("a rounded result to its shown end") << "12178.77"
+                                                       << "Label6" << 1 << -1 << 1 << 9;
+}
+
+// What a mouse drag highlights in a result is its selection to screen
+// readers, in the offsets of the text they read, told as it changes; Ctrl+C
+// copies the same characters, and a click elsewhere drops both.
+void TestAccessibility::reportsResultSelection()
+{
+    const RecordedEvents recording;
+    QVERIFY2(recording.active(), "no accessibility of the platform to make active");
+    QFETCH(QString, distance);
+    QFETCH(QString, label);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    field("Text1")->setText(distance);
+    field("Text2")->setText(QStringLiteral("80"));
+    press();
+    auto *result = control<ResultLabel>(qPrintable(label));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(result)->textInterface();
+    QCOMPARE(text->selectionCount(), 0);
+
+    const QString &shown = result->shownText();
+    if (to < 0)
+        to = int(shown.size());
+    // The drag's ends: the left edge of its first character and the right
+    // edge of its last one, as the label draws them.
+    const QPoint start = result->mapFromGlobal(text->characterRect(from).topLeft()) + QPoint(0, 2);
+    const QPoint end = result->mapFromGlobal(text->characterRect(to - 1).topRight()) + QPoint(1, 2);
+    forgetEvents();
+    QTest::mousePress(result, Qt::LeftButton, {}, start);
+    QTest::mouseMove(result, end);
+    QTest::mouseRelease(result, Qt::LeftButton, {}, end);
+    QCOMPARE(result->selectedText(), shown.mid(from, to - from));
+
+    QCOMPARE(text->selectionCount(), 1);
+    int startOffset = -1, endOffset = -1;
+    text->selection(0, &startOffset, &endOffset);
+    QTEST(startOffset, "readFrom");
+    QTEST(endOffset, "readTo");
+    QVERIFY2(firstIndex(result, QAccessible::TextSelectionChanged) >= 0,
+             missing(label + QStringLiteral("'s selection told")));
+
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown.mid(from, to - from));
+
+    QTest::mouseClick(field("Text1"), Qt::LeftButton);
+    QCOMPARE(text->selectionCount(), 0);
 }
 
 void TestAccessibility::sendsEventsOfFailedPress_data()
