@@ -416,8 +416,12 @@ def drive(velarin, distance, orca):
     xdotool("key", "--delay", "150", "Insert+KP_Enter", "Insert+KP_Enter")
     pump(3)
     orca.step(FAILED_FIELD)
+    height = find(velarin.window, pyatspi.ROLE_TEXT, "车灯离地高度")
     keys("shift+Tab")
-    pump(3)
+    check(wait_for("车灯离地高度 to take the focus",
+                   lambda: height.getState().contains(pyatspi.STATE_FOCUSED), seconds=5),
+          "Shift+Tab from 计算结果 gives 车灯离地高度 the focus")
+    pump(5)  # Orca 48 may take a while to speak the focused field
 
     text = None
     try:
