@@ -38,13 +38,15 @@ void DigitWarning::showEvent(QShowEvent *event)
         QDialog::showEvent(event);
 }
 
-// The message box sizes itself to its contents anew whenever its layout asks.
+// The message box sizes itself to its contents anew whenever its layout asks,
+// narrower than this box: it did so once after each show, setting the mapped
+// box to 127 px, which widening then set back to 182 px. Once shown the box
+// keeps its size, since nothing in it changes while it is up.
 bool DigitWarning::event(QEvent *event)
 {
-    const bool handled = QMessageBox::event(event);
-    if (event->type() == QEvent::LayoutRequest)
-        widen();
-    return handled;
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        return QDialog::event(event);
+    return QMessageBox::event(event);
 }
 
 // Twice the title's width and eight lines' height beyond the margins: room
