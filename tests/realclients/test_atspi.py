@@ -654,7 +654,7 @@ def in_german(program):
         # Orca 48 (with Qt 6.8) speaks an alert's description, not a label of
         # fewer than three words; Orca 43 (with Qt 6.4) speaks the label, and
         # would speak a description again.
-        described = BOX_TEXT if qt_version() >= (6, 8) else ""
+        described = BOX_TEXT if qt_version(velarin.app) >= (6, 8) else ""
         check(
             boxes
             and (boxes[0].getRole(), boxes[0].description) == (pyatspi.ROLE_ALERT, described)

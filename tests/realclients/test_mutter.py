@@ -17,7 +17,7 @@ import time
 
 import pyatspi
 from gi.repository import Gio, GLib
-from velarin_session import BOX_TITLE, check, dump, find, finish, result_for, start_on_wayland, text_of, velarin_app, wait_for
+from velarin_session import BOX_TITLE, check, dump, find, finish, qt_version, result_for, start_on_wayland, text_of, velarin_app, wait_for
 
 TITLE = "Velarin V1.1"
 BOX = BOX_TITLE
@@ -92,8 +92,7 @@ def modal_dialog(app):
     compositor offers it, as mutter 48 does (mutter 43 does not, and Qt 6.4
     knows no such protocol). mutter then does not hide the box on its own."""
     offered = subprocess.run(["wayland-info"], capture_output=True, text=True, timeout=10).stdout
-    qt = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
-    return "xdg_wm_dialog_v1" in offered and qt >= (6, 8)
+    return "xdg_wm_dialog_v1" in offered and qt_version(app) >= (6, 8)
 
 
 def active(accessible):

@@ -31,13 +31,9 @@ def window_word(name):
     return found.group(1)
 
 
-def qt_version():
-    """The version of the system's Qt that the program runs on, as a tuple."""
-    found = subprocess.run(["dpkg-query", "-W", "-f", "${Version}\n", "libqt6core6*"],
-                           capture_output=True, text=True).stdout
-    versions = [line for line in found.splitlines() if line]
-    return tuple(int(part) for part in re.match(r"(\d+)\.(\d+)", versions[0]).groups()) \
-        if versions else (0, 0)
+def qt_version(app):
+    """The version of the Qt that the program runs on, as AT-SPI gives it."""
+    return tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
 
 
 # The digit check's box: its title and its one sentence.
