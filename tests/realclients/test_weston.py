@@ -147,6 +147,13 @@ class Protocol:
             surface, x, y = self.pointer.get(client, (None, 0.0, 0.0))
             self.events.append((client, "press", self.title_of.get((client, surface)), (x, y)))
 
+    def pointer_on(self, title):
+        """Where weston last put the pointer on velarin's window of that
+        title, in the window's coordinates, or None when it is elsewhere."""
+        self.update()
+        surface, x, y = self.pointer.get(self.client, (None, 0.0, 0.0))
+        return (x, y) if surface is not None and self.title_of.get((self.client, surface)) == title else None
+
     def since(self, mark, kind, title):
         """The events of that kind on the window of that title after the
         first mark events."""
@@ -168,9 +175,22 @@ def click_button(protocol, view, title, offset, name):
     press reached that window at the button. Returns the log's mark before the
     press, or None when the press went elsewhere."""
     x, y = view[2] - offset, view[1] + BAR
-    rest_pointer(x - 4, y)
-    time.sleep(0.2)
-    xdotool("mousemove", str(x), str(y))
+    aimed = (x - view[0], y - view[1])
+
+    def at_button():
+        where = protocol.pointer_on(title)
+        return where is not None and all(abs(a - b) <= 1 for a, b in zip(aimed, where))
+
+    # weston 14 may not yet have moved its pointer when a fixed pause is over
+    # (a click then reached no window in 5 of 12 runs): the click waits until
+    # weston has told the window that the pointer is on the button, and the
+    # motion is made again if it has not within a second.
+    for _ in range(5):
+        rest_pointer(x - 4, y)
+        time.sleep(0.2)
+        xdotool("mousemove", str(x), str(y))
+        if wait_for(f"weston to put the pointer on {title!r}'s {name} button", at_button, seconds=1):
+            break
     time.sleep(0.2)
     mark = len(protocol.update())
     xdotool("click", "1")
@@ -179,7 +199,6 @@ def click_button(protocol, view, title, offset, name):
         lambda: [e for e in protocol.update()[mark:] if e[0] == "press"],
         seconds=5,
     )
-    aimed = (x - view[0], y - view[1])
     got = pressed and pressed[0]
     arrived = bool(got) and got[1] == title and all(abs(a - b) <= 1 for a, b in zip(aimed, got[2]))
     check(
